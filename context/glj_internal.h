@@ -1,0 +1,23 @@
+/* Declarations shared by the source units of the context library only. */
+#ifndef TARVEK_GLJ_INTERNAL_H
+#define TARVEK_GLJ_INTERNAL_H
+
+#include <jni.h>
+
+#include "tarvek_glj.h"
+
+/* What the library stores in GLContext's int fields for a Display pointer
+ * and a GLXContext: a small int of the library's handle table, never the
+ * pointer itself, so that 64-bit pointers need no truncation. */
+typedef jint GljHandle;
+
+/* The X protocol keeps resource ids (windows, pixmaps) within 29 bits. */
+#define GLJ_MAX_XID 0x1fffffffUL
+
+/* Debug flag, copied from GLContext.gljNativeDebug at every open. */
+extern jboolean verbose;
+
+/* Holds the handle fields the library writes against the width of a jint. */
+jboolean testX11Java(void);
+
+#endif

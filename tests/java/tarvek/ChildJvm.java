@@ -1,0 +1,102 @@
+package tarvek;
+
+import static org.junit.jupiter.api.Assertions.assertFalse;
+
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.UncheckedIOException;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.TimeUnit;
+import java.util.regex.Pattern;
+
+/**
+ * Runs a main class in a fresh JVM of the same variant, with -Xcheck:jni, and
+ * captures what its native code writes on file descriptors 1 and 2.
+ */
+final class ChildJvm {
+    private static final Pattern JNI_WARNING = Pattern.compile(
+            "WARNING in native method|WARNING: JNI|FATAL ERROR in native method|JNI DETECTED ERROR");
+
+    /** What a child JVM printed and how it ended. */
+    static final class Result {
+        final String out;
+        final String err;
+        final int exitCode;
+
+        Result(String out, String err, int exitCode) {
+            this.out = out;
+            this.err = err;
+            this.exitCode = exitCode;
+        }
+
+        @Override
+        public String toString() {
+            return "exit " + exitCode + "\n--- stdout\n" + out + "\n--- stderr\n" + err;
+        }
+    }
+
+    private ChildJvm() {
+    }
+
+    /** The folder of a built test fixture. */
+    static String fixture(String name) {
+        return System.getProperty("tarvek.test.fixtures") + "/" + name;
+    }
+
+    static Result run(Class<?> main, Map<String, String> env, String... args) {
+        return run(main, env, List.of(), args);
+    }
+
+    /** Runs main with extra environment and JVM options; fails on any JNI warning. */
+    static Result run(Class<?> main, Map<String, String> env, List<String> jvmOptions, String... args) {
+        List<String> command = new ArrayList<>();
+        command.add(System.getProperty("java.home") + "/bin/java");
+        command.add("-Xcheck:jni");
+        command.add("-Djava.library.path=" + System.getProperty("java.library.path"));
+        command.add("-Dtarvek.jni12=" + System.getProperty("tarvek.jni12", "false"));
+        command.add("-Dtarvek.test.fixtures=" + System.getProperty("tarvek.test.fixtures"));
+        command.addAll(jvmOptions);
+        command.add("-cp");
+        command.add(System.getProperty("java.class.path"));
+        command.add(main.getName());
+        command.addAll(List.of(args));
+        ProcessBuilder builder = new ProcessBuilder(command);
+        builder.environment().putAll(env);
+        try {
+            Process process = builder.start();
+            process.getOutputStream().close();
+            CompletableFuture<String> out = drain(process.getInputStream());
+            CompletableFuture<String> err = drain(process.getErrorStream());
+            if (!process.waitFor(120, TimeUnit.SECONDS)) {
+                process.destroyForcibly();
+                throw new AssertionError("child JVM did not end: " + command);
+            }
+            Result result = new Result(out.join(), err.join(), process.exitValue());
+            assertFalse(JNI_WARNING.matcher(result.out + result.err).find(),
+                    () -> "JNI warning in child JVM:\n" + result);
+            return result;
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new AssertionError(e);
+        }
+    }
+
+    private static CompletableFuture<String> drain(InputStream in) {
+        return CompletableFuture.supplyAsync(() -> {
+            try (InputStream stream = in) {
+                ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+                stream.transferTo(bytes);
+                return bytes.toString(StandardCharsets.UTF_8);
+            } catch (IOException e) {
+                throw new UncheckedIOException(e);
+            }
+        });
+    }
+}
