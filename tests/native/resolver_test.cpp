@@ -75,7 +75,7 @@ protected:
     ChildResult probe(const std::vector<std::string> &requests,
                       std::map<std::string, std::string> env)
     {
-        std::vector<std::string> argv = {TARVEK_RESOLVER_PROBE, GetParam()};
+        std::vector<std::string> argv = {TARVEK_CONTEXT_PROBE, GetParam()};
         argv.insert(argv.end(), requests.begin(), requests.end());
         env.emplace("LD_LIBRARY_PATH", "");
         return runChild(argv, env);
@@ -95,7 +95,7 @@ TEST_P(Resolver, AnswersAndMessages)
 
 TEST_P(Resolver, ConcurrentFirstRequestsSearchOnce)
 {
-    std::vector<std::string> argv = {TARVEK_RESOLVER_PROBE, GetParam(), "--threads", "16",
+    std::vector<std::string> argv = {TARVEK_CONTEXT_PROBE, GetParam(), "--threads", "16",
                                      "glBegin:0:1"};
     for (int round = 0; round < 20; round++) {
         ChildResult r = runChild(argv);

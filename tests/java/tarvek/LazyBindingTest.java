@@ -12,11 +12,19 @@ import org.junit.jupiter.api.Test;
  * is a stand-in that traces lookups and lacks the names it is told to lack.
  */
 class LazyBindingTest {
-    private static final String MISSING =
-            "glIsEnabled,glIsList,glIsTexture,glIsTextureEXT,glGenLists,glGetError,glRenderMode,glClear";
+    private static final String MISSING = "glIsEnabled,glIsList,glIsTexture,glIsTextureEXT,glGenLists,"
+            + "glGetError,glRenderMode,glClear,glTexImage3DEXT";
 
     /** Child: makes the calls of one scenario and reports results on standard error. */
     public static void main(String[] args) {
+        if (args[0].equals("testproc")) {
+            System.err.println("result " + GLContext.gljTestGLProc("glBegin", true) + " "
+                    + GLContext.gljTestGLProc("glTexImage3DEXT", false) + " "
+                    + GLContext.gljTestGLProc("glTexImage3DEXT", true) + " "
+                    + GLContext.gljTestGLProc(null, true) + " "
+                    + GLContext.isFunctionAvailable("glClear"));
+            return;
+        }
         GLFunc gl = new GLFuncKoxJNI();
         if (args[0].equals("lazy")) {
             for (int i = 0; i < 3; i++) {
@@ -54,6 +62,15 @@ class LazyBindingTest {
         assertEquals(0, r.exitCode, r::toString);
         assertEquals("lookup glClearColor\nlookup glEnable\nlookup glFlush", lines(r.err, "lookup "));
         assertEquals("", r.out);
+    }
+
+    @Test
+    void javaAsksTheResolverWithItsOwnVerboseFlag() {
+        ChildJvm.Result r = child("testproc");
+        assertEquals(0, r.exitCode, r::toString);
+        assertEquals("found glXGetProcAddressARB in libGL.so\nglBegin (1): loaded !\n"
+                + "glTexImage3DEXT (2): not implemented !\n", r.out);
+        assertEquals("result true false false false false", lines(r.err, "result "));
     }
 
     @Test

@@ -1,0 +1,36 @@
+// The type self-test of both context library variants: silent when quiet,
+// the size table on standard error for any other flag value.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "child_process.h"
+
+namespace {
+
+const std::string table = "GLbyte 1\nGLshort 2\nGLint 4\nGLfloat 4\nGLdouble 8\nGLubyte 1\n"
+                          "GLboolean 1\nGLushort 2\nGLuint 4\nGLenum 4\nGLbitfield 4\n"
+                          "\njboolean 1\njbyte 1\njchar 2\njshort 2\njint 4\njlong 8\njfloat 4\njdouble 8\n";
+
+class TypeSelfTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TypeSelfTest, WritesTheTableOnlyWhenAsked)
+{
+    struct {
+        const char *flag;
+        std::string err;
+    } cases[] = {{"0", ""}, {"1", table}, {"7", table}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flag);
+        ChildResult r = runChild({TARVEK_CONTEXT_PROBE, GetParam(), "--types", c.flag});
+        EXPECT_EQ(0, r.status);
+        EXPECT_EQ("result 1\n", r.out);
+        EXPECT_EQ(c.err, r.err);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, TypeSelfTest,
+                         ::testing::Values(std::string(TARVEK_CONTEXT_LIBRARY),
+                                           std::string(TARVEK_CONTEXT_LIBRARY12)));
+
+} // namespace
