@@ -1,5 +1,4 @@
-// The type self-test of both context library variants: silent when quiet,
-// the size table on standard error for any other flag value.
+// The load hook and the type self-test of both context library variants.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,9 +11,9 @@ const std::string table = "GLbyte 1\nGLshort 2\nGLint 4\nGLfloat 4\nGLdouble 8\n
                           "GLboolean 1\nGLushort 2\nGLuint 4\nGLenum 4\nGLbitfield 4\n"
                           "\njboolean 1\njbyte 1\njchar 2\njshort 2\njint 4\njlong 8\njfloat 4\njdouble 8\n";
 
-class TypeSelfTest : public ::testing::TestWithParam<std::string> {};
+class LibraryFrame : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(TypeSelfTest, WritesTheTableOnlyWhenAsked)
+TEST_P(LibraryFrame, WritesTheTableOnlyWhenAsked)
 {
     struct {
         const char *flag;
@@ -29,7 +28,15 @@ TEST_P(TypeSelfTest, WritesTheTableOnlyWhenAsked)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothVariants, TypeSelfTest,
+// Both variants declare JNI 1.1 to the virtual machine.
+TEST_P(LibraryFrame, OnLoadReportsJni11)
+{
+    ChildResult r = runChild({TARVEK_CONTEXT_PROBE, GetParam(), "--onload"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("0x00010001\n", r.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, LibraryFrame,
                          ::testing::Values(std::string(TARVEK_CONTEXT_LIBRARY),
                                            std::string(TARVEK_CONTEXT_LIBRARY12)));
 
