@@ -20,4 +20,12 @@ extern jboolean verbose;
 /* Holds the handle fields the library writes against the width of a jint. */
 jboolean testX11Java(void);
 
+/* Sets a pending Java exception aside, so that JNI calls are allowed again;
+ * null when none is pending. */
+jthrowable jnitoolsHoldException(JNIEnv *env);
+
+/* Makes a set-aside exception the pending one again, in place of any raised
+ * meanwhile. */
+void jnitoolsRestoreException(JNIEnv *env, jthrowable held);
+
 #endif

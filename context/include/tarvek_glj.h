@@ -112,6 +112,11 @@ TARVEK_EXPORT void PrintCallbackNode(const char *prefix, CallbackNode *node);
 /* The calling thread's current GLX context as the registry's key; 0 for none. */
 TARVEK_EXPORT jlong GetCurrentGLContext(void);
 
+/* The calling thread's JNIEnv, from the virtual machine of the first
+ * registration; null before it or on a thread the virtual machine does not
+ * know. A registry entry's env serves only the registering thread. */
+TARVEK_EXPORT JNIEnv *GetCurrentJNIEnv(void);
+
 #ifdef __cplusplus
 }
 #endif
