@@ -95,4 +95,18 @@ TEST(AllocationFailure, ReplacementKeepsTheEarlierRegistration)
     env->DeleteLocalRef(obj);
 }
 
+TEST(AllocationFailure, GatheringBlocksThrowsOutOfMemory)
+{
+    JNIEnv *env = testEnv();
+    jint block[2] = {1, 2};
+    void *blocks[4] = {block, block, block, block};
+    callocsBeforeFailure = 1;
+    jarray array = jnitoolsNativePtrArray2JavaArray(env, 16, blocks, 4, 8, "combine", 2);
+    callocsBeforeFailure = 0;
+    EXPECT_EQ(array, nullptr);
+    Thrown thrown = takeException(env);
+    EXPECT_EQ(thrown.className, "java.lang.Exception");
+    EXPECT_EQ(thrown.message, "combine(arg #2): Out of memory");
+}
+
 } // namespace
