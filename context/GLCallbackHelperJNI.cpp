@@ -10,8 +10,6 @@
 
 #include "glj_internal.h"
 
-static const char *const CLASS_OUT_OF_MEMORY = "java/lang/OutOfMemoryError";
-
 // Head of the doubly linked list; null while the registry is empty.
 static CallbackNode *pCallbackNodeRoot = nullptr;
 
@@ -132,7 +130,7 @@ TARVEK_EXPORT void AddCallbackNode(JNIEnv *env, jobject obj, const char *method,
         free(signatureCopy);
         free(fresh);
         free(freshNode);
-        jnitoolsThrowByName(env, CLASS_OUT_OF_MEMORY, "%s", "");
+        jnitoolsThrowByName(env, JNITOOLS_OUT_OF_MEMORY, "%s", "");
         jnitoolsRestoreException(env, held);
         return;
     }

@@ -23,10 +23,6 @@
 #define MSG_BAD_SPLIT "%s(arg #%d): %d elements cannot be split into %d blocks"
 #define MSG_TYPE_MISMATCH "%s(arg #%d): Java array does not match the type code %d"
 
-static const char *const CLASS_ILLEGAL_ARGUMENT = "java/lang/IllegalArgumentException";
-static const char *const CLASS_EXCEPTION = "java/lang/Exception";
-static const char *const CLASS_OUT_OF_MEMORY = "java/lang/OutOfMemoryError";
-
 // Lazily filled; concurrent first calls store the same values.
 static std::atomic<int> isinit{0};
 static std::atomic<jclass> classString{nullptr};
@@ -149,7 +145,7 @@ TARVEK_EXPORT char *jnitoolsGetJavaString(JNIEnv *env, jstring string)
     jsize n = env->GetArrayLength(bytes);
     char *block = (char *)malloc((size_t)n + 1);
     if (!block) {
-        jnitoolsThrowByName(env, CLASS_OUT_OF_MEMORY, "%s", "");
+        jnitoolsThrowByName(env, JNITOOLS_OUT_OF_MEMORY, "%s", "");
         env->DeleteLocalRef(bytes);
         return nullptr;
     }
@@ -199,7 +195,7 @@ static int _jnitoolsGetJavaBasicTypeAndArgLen(JNIEnv *env, const char *signature
         } else if (c == 'L') {
             const char *end = strchr(signature + p, ';');
             if (!end) {
-                jnitoolsThrowByName(env, CLASS_ILLEGAL_ARGUMENT, MSG_INVALID_OBJECT,
+                jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_INVALID_OBJECT,
                                     shown(funcName), wanted + 1, (int)p, signature);
                 return 0;
             }
@@ -208,7 +204,7 @@ static int _jnitoolsGetJavaBasicTypeAndArgLen(JNIEnv *env, const char *signature
             p = (size_t)(end - signature);
         } else if (c == 'V') {
             if (inArray) {
-                jnitoolsThrowByName(env, CLASS_ILLEGAL_ARGUMENT, MSG_VOID_ARRAY,
+                jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_VOID_ARRAY,
                                     shown(funcName), wanted + 1, (int)p, signature);
                 return 0;
             }
@@ -367,17 +363,17 @@ static void copyBack(JNIEnv *env, jarray array, int typeCode, void **dests, int 
     jsize length = env->GetArrayLength(array);
     ensureInit(env);
     if (length != count)
-        jnitoolsThrowByName(env, CLASS_ILLEGAL_ARGUMENT, MSG_LENGTH_DIFFERS, shown(funcName),
+        jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_LENGTH_DIFFERS, shown(funcName),
                             argNumber, count, (int)length);
     else if (!isPrimitiveArray(typeCode))
-        jnitoolsThrowByName(env, CLASS_ILLEGAL_ARGUMENT, MSG_NOT_AN_ARRAY, shown(funcName),
+        jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_NOT_AN_ARRAY, shown(funcName),
                             argNumber);
     else if (!splits(count, blocks))
-        jnitoolsThrowByName(env, CLASS_ILLEGAL_ARGUMENT, MSG_BAD_SPLIT, shown(funcName), argNumber,
+        jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_BAD_SPLIT, shown(funcName), argNumber,
                             count, blocks);
     else if (!arrayMatches(env, array, typeCode)) {
         if (!env->ExceptionCheck())
-            jnitoolsThrowByName(env, CLASS_ILLEGAL_ARGUMENT, MSG_TYPE_MISMATCH, shown(funcName),
+            jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_TYPE_MISMATCH, shown(funcName),
                                 argNumber, typeCode);
     } else if (dests)
         copyElements(env, array, typeCode, dests, blocks, javaBytes(typeCode, count / blocks));
@@ -412,7 +408,7 @@ TARVEK_EXPORT jarray jnitoolsNativeArray2JavaArray(JNIEnv *env, int typeCode, vo
     if (!ensureInit(env))
         return nullptr;
     if (!isPrimitiveArray(typeCode)) {
-        jnitoolsThrowByName(env, CLASS_ILLEGAL_ARGUMENT, MSG_NOT_AN_ARRAY, shown(funcName),
+        jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_NOT_AN_ARRAY, shown(funcName),
                             argNumber);
         return nullptr;
     }
@@ -437,13 +433,13 @@ TARVEK_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int typeCode,
     if (!ensureInit(env))
         return nullptr;
     if (!isPrimitiveArray(typeCode)) {
-        jnitoolsThrowByName(env, CLASS_ILLEGAL_ARGUMENT, MSG_NOT_AN_ARRAY, shown(funcName),
+        jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_NOT_AN_ARRAY, shown(funcName),
                             argNumber);
         return nullptr;
     }
     // Anything else would read past a block or divide by zero.
     if (!splits(count, blockNumber)) {
-        jnitoolsThrowByName(env, CLASS_ILLEGAL_ARGUMENT, MSG_BAD_SPLIT, shown(funcName),
+        jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_BAD_SPLIT, shown(funcName),
                             argNumber, count, blockNumber);
         return nullptr;
     }
@@ -451,7 +447,7 @@ TARVEK_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int typeCode,
     size_t total = blockBytes * (size_t)blockNumber;
     unsigned char *gathered = (unsigned char *)calloc(total ? total : 1, 1);
     if (!gathered) {
-        jnitoolsThrowByName(env, CLASS_EXCEPTION, MSG_OUT_OF_MEMORY, shown(funcName), argNumber);
+        jnitoolsThrowByName(env, JNITOOLS_EXCEPTION, MSG_OUT_OF_MEMORY, shown(funcName), argNumber);
         return nullptr;
     }
     // A null block, or a null table, contributes zeros.

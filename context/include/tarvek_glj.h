@@ -51,6 +51,11 @@ enum {
     JNITOOLS_OBJECT_ARRAY = 20
 };
 
+/* Exception classes the toolkit and its callers throw through jnitoolsThrowByName. */
+#define JNITOOLS_ILLEGAL_ARGUMENT "java/lang/IllegalArgumentException"
+#define JNITOOLS_EXCEPTION "java/lang/Exception"
+#define JNITOOLS_OUT_OF_MEMORY "java/lang/OutOfMemoryError"
+
 /* JNI helper toolkit. */
 TARVEK_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *name, const char *fmt, ...)
 #if defined(__GNUC__)
