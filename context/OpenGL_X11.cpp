@@ -1,10 +1,17 @@
 // X11 and GLX side of the context library: handle checks, visual search,
 // context creation and the context operations.
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
+#include <memory>
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "glj_internal.h"
+#include "handles.h"
+#include "xerror.h"
 
 // Holds what the library really stores in the Java int fields.
 jboolean testX11Java(void)
@@ -21,3 +28,873 @@ jboolean testX11Java(void)
     }
     return ok;
 }
+
+namespace {
+
+bool isVerbose()
+{
+    return verbose == JNI_TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Visual search
+
+// What one search hands to the caller.
+struct VisualSearchResult {
+    XVisualInfo *visual;
+    GLXContext context;
+    int ok;
+    XVisualInfo *list; // the feature scan's list the visual lies in, or null
+};
+
+// Context codes of an attempt.
+const int GC_OK = 0;
+const int GC_FAILED = -2;
+const int GC_NOT_TRIED = -100;
+
+// The five wanted features of a search.
+struct Features {
+    jboolean doubleBuffer;
+    jboolean stereo;
+    jboolean rgba;
+    int stencilBits;
+    int accumSize;
+};
+
+// Dumps one visual's X and GLX attributes to standard error.
+void printVisualInfo(Display *display, XVisualInfo *vi)
+{
+    fprintf(stderr,
+            "\nvi(ID:%d(0x%X)): \n screen %d, depth %d, class %d,\n clrmapsz %d, bitsPerRGB %d\n",
+            (int)vi->visualid, (unsigned)vi->visualid, vi->screen, vi->depth, vi->c_class,
+            vi->colormap_size, vi->bits_per_rgb);
+    static const int attributes[] = {GLX_DOUBLEBUFFER,    GLX_STEREO,           GLX_RGBA,
+                                     GLX_STENCIL_SIZE,    GLX_ACCUM_RED_SIZE,   GLX_ACCUM_GREEN_SIZE,
+                                     GLX_ACCUM_BLUE_SIZE, GLX_ACCUM_ALPHA_SIZE};
+    static const char *const formats[] = {"\t doubleBuff: %d, ", " stereo: %d, ",
+                                          " rgba: %d, ",         " stencilSize: %d !\n",
+                                          "\t red accum: %d, ",  " green accum: %d, ",
+                                          " blue accum: %d, ",   " alpha accum: %d !\n"};
+    XErrorTrap trap(display);
+    for (int i = 0; i < 8; i++) {
+        int value = 0;
+        glXGetConfig(display, vi, attributes[i], &value);
+        fprintf(stderr, formats[i], value);
+    }
+    fflush(stderr);
+}
+
+// Whether a visual offers at least the wanted features; stops at the first shortfall.
+bool visualOffers(Display *display, XVisualInfo *vi, const Features &want)
+{
+    struct Need {
+        int attribute;
+        int minimum;
+    };
+    const Need needs[] = {
+        {GLX_DOUBLEBUFFER, want.doubleBuffer},   {GLX_STEREO, want.stereo},
+        {GLX_RGBA, want.rgba},                   {GLX_STENCIL_SIZE, want.stencilBits},
+        {GLX_ACCUM_RED_SIZE, want.accumSize},    {GLX_ACCUM_GREEN_SIZE, want.accumSize},
+        {GLX_ACCUM_BLUE_SIZE, want.accumSize},
+    };
+    for (const Need &need : needs) {
+        int value = 0;
+        glXGetConfig(display, vi, need.attribute, &value);
+        if (value < need.minimum)
+            return false;
+    }
+    if (want.rgba) {
+        int value = 0;
+        glXGetConfig(display, vi, GLX_ACCUM_ALPHA_SIZE, &value);
+        if (value < want.accumSize)
+            return false;
+    }
+    return true;
+}
+
+// Scans every visual of the default screen for the first that offers the
+// wanted features; the list it lies in goes to *list.
+XVisualInfo *findVisualIdByFeature(XVisualInfo **list, Display *display, Window window,
+                                   const Features &want)
+{
+    XErrorTrap trap(display);
+    XWindowAttributes attributes;
+    // Offscreen there is no window to ask; the server would refuse the request.
+    Status fetched = window ? XGetWindowAttributes(display, window, &attributes) : 0;
+    if (trap.sync() || !fetched) {
+        fputs("\nERROR while fetching XWindowAttributes\n", stderr);
+        fflush(stderr);
+        return nullptr;
+    }
+
+    XVisualInfo pattern;
+    pattern.screen = DefaultScreen(display);
+    int count = 0;
+    XVisualInfo *visuals = XGetVisualInfo(display, VisualScreenMask, &pattern, &count);
+    *list = visuals;
+    for (int i = 0; visuals && i < count; i++) {
+        if (visualOffers(display, &visuals[i], want)) {
+            if (isVerbose()) {
+                fputs("findVisualIdByFeature: Found matching Visual:\n", stderr);
+                printVisualInfo(display, &visuals[i]);
+            }
+            return &visuals[i];
+        }
+    }
+    if (isVerbose()) {
+        if (count == 0)
+            fputs("findVisualIdByFeature: No available visuals. Exiting...\n", stderr);
+        else
+            fputs("findVisualIdByFeature: No matching visual found ...\n", stderr);
+        fflush(stderr);
+    }
+    if (visuals)
+        XFree(visuals);
+    *list = nullptr;
+    return nullptr;
+}
+
+// Creates a context, direct rendering first, and makes it current on the
+// drawable. An X error counts as a refusal.
+int get_GC(Display *display, GLXDrawable drawable, XVisualInfo *vi, GLXContext *slot,
+           GLXContext share)
+{
+    XErrorTrap trap(display);
+    for (Bool direct : {True, False}) {
+        *slot = glXCreateContext(display, vi, share, direct);
+        bool refused = trap.sync() != 0;
+        if (!*slot)
+            continue;
+        if (!refused) {
+            Bool made = glXMakeCurrent(display, drawable, *slot);
+            if (!trap.sync() && made)
+                return GC_OK;
+            // A refusal may leave the context half bound to this thread.
+            glXMakeCurrent(display, None, nullptr);
+            trap.sync();
+        }
+        glXDestroyContext(display, *slot);
+        trap.sync();
+        *slot = nullptr;
+    }
+    return GC_FAILED;
+}
+
+// Whether the window exists and has the visual. A context made current on a
+// window of another visual is accepted by GLX but ends in an X error at the
+// next buffer flush.
+bool windowHasVisual(Display *display, Window window, const XVisualInfo *vi)
+{
+    XErrorTrap trap(display);
+    XWindowAttributes attributes;
+    Status fetched = XGetWindowAttributes(display, window, &attributes);
+    if (trap.sync() || !fetched || !attributes.visual)
+        return false;
+    return XVisualIDFromVisual(attributes.visual) == vi->visualid;
+}
+
+// Builds the glXChooseVisual attribute list of the working features.
+void chooseAttributes(const Features &f, int list[22])
+{
+    int n = 0;
+    for (int attribute : {GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE, GLX_DEPTH_SIZE}) {
+        list[n++] = attribute;
+        list[n++] = 1;
+    }
+    for (int attribute : {GLX_ACCUM_RED_SIZE, GLX_ACCUM_GREEN_SIZE, GLX_ACCUM_BLUE_SIZE}) {
+        list[n++] = attribute;
+        list[n++] = f.accumSize;
+    }
+    if (f.rgba) {
+        list[n++] = GLX_RGBA;
+        list[n++] = GLX_ACCUM_ALPHA_SIZE;
+        list[n++] = f.accumSize;
+    }
+    if (f.doubleBuffer)
+        list[n++] = GLX_DOUBLEBUFFER;
+    if (f.stereo)
+        list[n++] = GLX_STEREO;
+    list[n++] = GLX_STENCIL_SIZE;
+    list[n++] = f.stencilBits;
+    list[n] = None;
+}
+
+// Creates an own child window of the given parent with the visual; 0 when
+// the server refuses it.
+Window createOwnWindow(Display *display, Window root, Window parent, int width, int height,
+                       XVisualInfo *vi)
+{
+    XErrorTrap trap(display);
+    Colormap colormap = XCreateColormap(display, root, vi->visual, AllocNone);
+    XSetWindowAttributes attributes;
+    attributes.background_pixel = 0xFF00FFFF;
+    attributes.border_pixel = BlackPixel(display, DefaultScreen(display));
+    attributes.bit_gravity = SouthWestGravity;
+    attributes.colormap = colormap;
+    Window window =
+        XCreateWindow(display, parent, 0, 0, (unsigned)width, (unsigned)height, 0, vi->depth,
+                      InputOutput, vi->visual,
+                      CWBackPixel | CWBorderPixel | CWBitGravity | CWColormap, &attributes);
+    if (!trap.sync())
+        return window;
+    XDestroyWindow(display, window);
+    XFreeColormap(display, colormap);
+    trap.sync();
+    return 0;
+}
+
+// Frees the X pixmap in the slot, if any.
+void freePixmap(Display *display, Pixmap *pixmap)
+{
+    if (!*pixmap)
+        return;
+    XErrorTrap trap(display);
+    XFreePixmap(display, *pixmap);
+    trap.sync();
+    *pixmap = 0;
+}
+
+// Makes the offscreen drawable of an attempt: an X pixmap and a GLX pixmap on it.
+void createOffscreenDrawable(Display *display, Window root, int width, int height,
+                             XVisualInfo *vi, Window *windowSlot, Pixmap *pixmapSlot, int attempt)
+{
+    freePixmap(display, pixmapSlot);
+    XErrorTrap trap(display);
+    Pixmap pixmap = XCreatePixmap(display, root, (unsigned)width, (unsigned)height,
+                                  (unsigned)vi->depth);
+    if (trap.sync() || !pixmap) {
+        if (pixmap) {
+            XFreePixmap(display, pixmap);
+            trap.sync();
+        }
+        fprintf(stderr, "Tarvek(%d): XCreatePixmap failed\n", attempt);
+        fflush(stderr);
+        *windowSlot = 0;
+    } else {
+        *pixmapSlot = pixmap;
+        GLXPixmap glxPixmap = glXCreateGLXPixmap(display, vi, pixmap);
+        if (trap.sync() || !glxPixmap) {
+            if (glxPixmap) {
+                glXDestroyGLXPixmap(display, glxPixmap);
+                trap.sync();
+            }
+            glxPixmap = 0;
+            freePixmap(display, pixmapSlot);
+            fprintf(stderr, "Tarvek(%d): glXCreateGLXPixmap failed\n", attempt);
+            fflush(stderr);
+        }
+        *windowSlot = glxPixmap;
+    }
+    if (isVerbose() && *windowSlot) {
+        fprintf(stderr, "Tarvek(%d): pixmap ok\n", attempt);
+        fflush(stderr);
+    }
+}
+
+// Searches for a visual, a drawable of it and a context that can be made
+// current there, relaxing the wanted features after each failed attempt.
+VisualSearchResult findVisualGlX(Display *display, Window root, Window *windowSlot, int width,
+                                 int height, jboolean doubleBuffer, jboolean stereo, jboolean rgba,
+                                 int stencilBits, int accumSize, jboolean *ownWindowSlot,
+                                 GLXContext share, jboolean offscreen, Pixmap *pixmapSlot)
+{
+    VisualSearchResult result = {nullptr, nullptr, 0, nullptr};
+    const Features saved = {doubleBuffer, stereo, rgba, stencilBits, accumSize};
+    Features f = saved;
+    int attempt = 0;
+    bool chooseVisual = true;
+    bool giveUp = false;
+    // Offscreen, rule 3 and rule 7 undo each other; rule 3 runs once a pass.
+    bool doubledThisPass = false;
+
+    while (!result.ok && !giveUp) {
+        if (isVerbose())
+            fprintf(stderr, "Tarvek: seeking visual loop# %d\n", attempt);
+
+        int attributes[22];
+        chooseAttributes(f, attributes);
+        XVisualInfo *vi = nullptr;
+        XVisualInfo *list = nullptr;
+        if (chooseVisual) {
+            {
+                XErrorTrap trap(display);
+                vi = glXChooseVisual(display, DefaultScreen(display), attributes);
+                if (trap.sync() && vi) {
+                    XFree(vi);
+                    vi = nullptr;
+                }
+            }
+            if (isVerbose()) {
+                if (vi) {
+                    fprintf(stderr, "glXChooseVisual: test visual(ID:%d(0x%X)):\n",
+                            (int)vi->visualid, (unsigned)vi->visualid);
+                    printVisualInfo(display, vi);
+                } else {
+                    fputs("glXChooseVisual: no visual\n", stderr);
+                }
+                fflush(stderr);
+            }
+        }
+        if (!vi)
+            vi = findVisualIdByFeature(&list, display, *windowSlot, f);
+        if (!vi) {
+            Features least = f;
+            least.stencilBits = f.stencilBits > 0 ? 1 : 0;
+            least.accumSize = f.accumSize > 0 ? 1 : 0;
+            vi = findVisualIdByFeature(&list, display, *windowSlot, least);
+        }
+
+        Window ownWindow = 0;
+        if (*ownWindowSlot && vi)
+            ownWindow = createOwnWindow(display, root, *windowSlot, width, height, vi);
+        if (offscreen && vi)
+            createOffscreenDrawable(display, root, width, height, vi, windowSlot, pixmapSlot,
+                                    attempt);
+
+        int code = GC_NOT_TRIED;
+        if (*ownWindowSlot) {
+            if (ownWindow) {
+                code = get_GC(display, ownWindow, vi, &result.context, share);
+                if (code == GC_OK) {
+                    *windowSlot = ownWindow;
+                    result.ok = 1;
+                }
+            }
+        } else if (vi && *windowSlot) {
+            if (!offscreen && !windowHasVisual(display, *windowSlot, vi))
+                code = GC_FAILED;
+            else
+                code = get_GC(display, *windowSlot, vi, &result.context, share);
+            if (code == GC_OK)
+                result.ok = 1;
+        }
+        if (result.ok) {
+            result.visual = vi;
+            result.list = list;
+            break;
+        }
+
+        attempt++;
+        if (isVerbose()) {
+            fprintf(stderr, "Tarvek(%d): Visual fetching failed (gc_get=%d)\n", attempt, code);
+            fflush(stderr);
+        }
+        freePixmap(display, pixmapSlot);
+        if (list)
+            XFree(list);
+        else if (vi)
+            XFree(vi);
+
+        if (!*ownWindowSlot && !offscreen) {
+            f = saved;
+            *ownWindowSlot = JNI_TRUE;
+        } else if (f.accumSize > 0 && offscreen) {
+            f.accumSize = 0;
+        } else if (!f.doubleBuffer && offscreen && !doubledThisPass) {
+            f.doubleBuffer = JNI_TRUE;
+            doubledThisPass = true;
+        } else if (f.stencilBits > 0) {
+            f.stencilBits = 0;
+        } else if (f.stereo) {
+            f.stereo = JNI_FALSE;
+        } else if (f.rgba) {
+            f.rgba = JNI_FALSE;
+        } else if (f.doubleBuffer) {
+            f.doubleBuffer = JNI_FALSE;
+        } else if (chooseVisual) {
+            f = saved;
+            *ownWindowSlot = JNI_FALSE;
+            chooseVisual = false;
+            doubledThisPass = false;
+        } else {
+            giveUp = true;
+        }
+    }
+
+    if (result.ok && isVerbose()) {
+        XVisualInfo *vi = result.visual;
+        fprintf(stderr,
+                "\nfindVisualGlX vi(ID:%d): \n screen %d, depth %d, class %d,\n clrmapsz %d, "
+                "bitsPerRGB %d, shared with %d\n",
+                (int)vi->visualid, vi->screen, vi->depth, vi->c_class, vi->colormap_size,
+                vi->bits_per_rgb, (int)(intptr_t)share);
+        printVisualInfo(display, vi);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+// Finds an instance field; a missing one leaves the NoSuchFieldError pending.
+jfieldID fieldOf(JNIEnv *env, jclass clazz, const char *name, const char *signature)
+{
+    jfieldID id = env->GetFieldID(clazz, name, signature);
+    if (env->ExceptionCheck())
+        return nullptr;
+    return id;
+}
+
+// Reads the granted features from the chosen visual into the Java object and
+// the working values.
+void writeGrantedFeatures(JNIEnv *env, jobject obj, Display *display, XVisualInfo *vi,
+                          jfieldID fDoubleBuffer, jfieldID fStereo, jfieldID fRgba,
+                          jfieldID fStencil, jfieldID fAccum, Features &f, jboolean ownWindow)
+{
+    struct Flag {
+        int attribute;
+        jfieldID field;
+        jboolean *working;
+        const char *line;
+        const char *failure;
+    };
+    const Flag flags[] = {
+        {GLX_DOUBLEBUFFER, fDoubleBuffer, &f.doubleBuffer, "doubleBuffer: %d\n",
+         "Tarvek: fetching doubleBuffer state failed\n"},
+        {GLX_STEREO, fStereo, &f.stereo, "stereoView: %d\n",
+         "Tarvek: fetching stereoView state failed\n"},
+        {GLX_RGBA, fRgba, &f.rgba, "rgba: %d\n", "Tarvek: fetching rgba state failed\n"},
+    };
+    XErrorTrap trap(display);
+    for (const Flag &flag : flags) {
+        int value = 0;
+        if (glXGetConfig(display, vi, flag.attribute, &value) != 0) {
+            fputs(flag.failure, stderr);
+            fflush(stderr);
+            continue;
+        }
+        if (isVerbose()) {
+            printf(flag.line, value);
+            fflush(stdout);
+        }
+        *flag.working = value != 0;
+        env->SetBooleanField(obj, flag.field, value != 0);
+    }
+
+    int stencil = 0;
+    if (glXGetConfig(display, vi, GLX_STENCIL_SIZE, &stencil) != 0) {
+        fputs("Tarvek: fetching stencilBits state failed\n", stderr);
+        fflush(stderr);
+    } else {
+        if (isVerbose()) {
+            printf("stencilBits: %d\n", stencil);
+            fflush(stdout);
+        }
+        f.stencilBits = stencil;
+        env->SetIntField(obj, fStencil, stencil);
+    }
+
+    struct Channel {
+        int attribute;
+        const char *line;
+        const char *failure;
+    };
+    static const Channel channels[] = {
+        {GLX_ACCUM_RED_SIZE, "accumSize(red): %d\n", "Tarvek: fetching accumSize(red) state failed\n"},
+        {GLX_ACCUM_GREEN_SIZE, "accumSize(green): %d\n",
+         "Tarvek: fetching accumSize(green) state failed\n"},
+        {GLX_ACCUM_BLUE_SIZE, "accumSize(blue): %d\n",
+         "Tarvek: fetching accumSize(blue) state failed\n"},
+        {GLX_ACCUM_ALPHA_SIZE, "accumSize(alpha): %d\n",
+         "Tarvek: fetching accumSize(alpha) state failed\n"},
+    };
+    int total = 0;
+    bool fetched = true;
+    for (const Channel &channel : channels) {
+        int value = 0;
+        if (glXGetConfig(display, vi, channel.attribute, &value) != 0) {
+            fputs(channel.failure, stderr);
+            fflush(stderr);
+            fetched = false;
+            break;
+        }
+        if (isVerbose())
+            printf(channel.line, value);
+        total += value;
+    }
+    if (fetched) {
+        if (isVerbose())
+            fflush(stdout);
+        f.accumSize = total;
+        env->SetIntField(obj, fAccum, total);
+    }
+    if (isVerbose()) {
+        fprintf(stderr,
+                "\nTarvek: (using visuals: doubleBuffer=%d, stereoView=%d, rgba=%d, "
+                "stencilBits=%d, accumSize=%d, ownWindow=%d)\n)\n",
+                f.doubleBuffer, f.stereo, f.rgba, f.stencilBits, f.accumSize, ownWindow);
+        fflush(stderr);
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// Creates the context that the object's fields describe, on an X connection
+// of its own, and writes the granted features and the handles back.
+JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, jobject obj)
+{
+    jclass clazz = env->GetObjectClass(obj);
+    if (!clazz) {
+        fputs("Tarvek ERROR: clazz not accessible\n", stderr);
+        fflush(stderr);
+        return JNI_FALSE;
+    }
+
+    jfieldID fVerbose = env->GetStaticFieldID(clazz, "gljNativeDebug", "Z");
+    if (env->ExceptionCheck()) {
+        // The flag is optional: the open goes on with the previous value.
+        env->ExceptionClear();
+        fVerbose = nullptr;
+    }
+    if (fVerbose) {
+        verbose = env->GetStaticBooleanField(clazz, fVerbose);
+    } else {
+        fputs("Tarvek: fverbose==0\n", stderr);
+        fflush(stderr);
+    }
+
+    if (isVerbose()) {
+        fprintf(stderr, "Tarvek: sizes:\n jint=%d\n (Display *)=%d\n GLXContext=%d\n",
+                (int)sizeof(jint), (int)sizeof(Display *), (int)sizeof(GLXContext));
+        fflush(stderr);
+    }
+
+    bool ok = true;
+    testX11Java();
+    if (!testJavaGLTypes(verbose))
+        ok = false;
+
+    jboolean offscreen = JNI_FALSE, ownWindow = JNI_FALSE;
+    Features want = {JNI_FALSE, JNI_FALSE, JNI_FALSE, 0, 0};
+    jint width = 0, height = 0, shareHandle = 0, windowHandle = 0;
+    jfieldID fDoubleBuffer = nullptr, fStereo = nullptr, fRgba = nullptr, fStencil = nullptr,
+             fAccum = nullptr, fOwnWindow = nullptr, fWindow = nullptr, fPixmap = nullptr;
+    if (ok) {
+        jfieldID id;
+        ok = (id = fieldOf(env, clazz, "offScreenRenderer", "Z"));
+        if (ok)
+            offscreen = env->GetBooleanField(obj, id);
+        if (ok && (ok = (fDoubleBuffer = fieldOf(env, clazz, "doubleBuffer", "Z"))))
+            want.doubleBuffer = env->GetBooleanField(obj, fDoubleBuffer);
+        if (ok && (ok = (fStereo = fieldOf(env, clazz, "stereoView", "Z"))))
+            want.stereo = env->GetBooleanField(obj, fStereo);
+        if (ok && (ok = (fRgba = fieldOf(env, clazz, "rgba", "Z"))))
+            want.rgba = env->GetBooleanField(obj, fRgba);
+        if (ok && (ok = (fStencil = fieldOf(env, clazz, "stencilBits", "I"))))
+            want.stencilBits = env->GetIntField(obj, fStencil);
+        if (ok && (ok = (fAccum = fieldOf(env, clazz, "accumSize", "I"))))
+            want.accumSize = env->GetIntField(obj, fAccum);
+        if (ok && (ok = (id = fieldOf(env, clazz, "createwinw", "I"))))
+            width = env->GetIntField(obj, id);
+        if (ok && (ok = (id = fieldOf(env, clazz, "createwinh", "I"))))
+            height = env->GetIntField(obj, id);
+        if (ok && (ok = (fOwnWindow = fieldOf(env, clazz, "createOwnWindow", "Z"))))
+            ownWindow = env->GetBooleanField(obj, fOwnWindow);
+        if (ok && (ok = (id = fieldOf(env, clazz, "sharedGLContextNative", "I"))))
+            shareHandle = env->GetIntField(obj, id);
+        if (ok && (ok = (fWindow = fieldOf(env, clazz, "windowHandle", "I"))))
+            windowHandle = env->GetIntField(obj, fWindow);
+        if (ok)
+            ok = (fPixmap = fieldOf(env, clazz, "pixmapHandle", "I"));
+    }
+
+    if (offscreen) {
+        ownWindow = JNI_FALSE;
+        windowHandle = 0;
+    } else if (windowHandle == 0) {
+        fputs("\nTarvek ERROR: given native window == NULL !\n", stderr);
+        fflush(stderr);
+        ok = false;
+    }
+
+    if (isVerbose()) {
+        fprintf(stderr, "\nTarvek:  (JAVA FOUND WINDOW HANDLE %d == 0x%x)\n", (int)windowHandle,
+                (unsigned)windowHandle);
+        if (offscreen)
+            fputs("\nTarvek:  (USING OFFSCREEN GLPIXMAP BUFFER,\n\t forced: !ownWindow, "
+                  "window=NULL)\n",
+                  stderr);
+        fflush(stderr);
+        fprintf(stderr,
+                "\nTarvek:  (try to use visuals: doubleBuffer=%d, stereoView=%d, rgba=%d, "
+                "stencilBits=%d, accumSize=%d, ownWindow=%d)\n)\n",
+                want.doubleBuffer, want.stereo, want.rgba, want.stencilBits, want.accumSize,
+                ownWindow);
+        fflush(stderr);
+    }
+
+    jfieldID fDisplay = nullptr, fContext = nullptr;
+    if (ok)
+        ok = (fDisplay = fieldOf(env, clazz, "displayHandle", "I")) &&
+             (fContext = fieldOf(env, clazz, "glContext", "I"));
+    if (!ok)
+        return JNI_FALSE;
+
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        fputs("Tarvek ERROR: Can not open Display\n", stderr);
+        fflush(stderr);
+        return JNI_FALSE;
+    }
+    auto entry = std::make_shared<GljContext>();
+    entry->display = display; // the entry closes the connection when it goes
+
+    if (!glXQueryExtension(display, nullptr, nullptr)) {
+        fputs("Tarvek ERROR: Can not query glx extension -> Server does not support OpenGL\n",
+              stderr);
+        fflush(stderr);
+        return JNI_FALSE;
+    }
+    if (isVerbose())
+        printf("GLX by %s Version %s\n", glXGetClientString(display, GLX_VENDOR),
+               glXGetClientString(display, GLX_VERSION));
+
+    // A share handle the table does not know is refused like a bad share list.
+    GljContextRef shareEntry = gljHandlesByContext(shareHandle);
+    bool shareKnown = shareHandle == 0 || shareEntry;
+
+    Window root = RootWindow(display, DefaultScreen(display));
+    {
+        XErrorTrap trap(display);
+        glXMakeCurrent(display, None, nullptr);
+    }
+    Window drawable = (Window)(unsigned)windowHandle;
+    Pixmap pixmap = 0;
+    VisualSearchResult found = {nullptr, nullptr, 0, nullptr};
+    if (shareKnown) {
+        GLXContext share = shareEntry ? shareEntry->context : nullptr;
+        found = findVisualGlX(display, root, &drawable, width, height, want.doubleBuffer,
+                              want.stereo, want.rgba, want.stencilBits, want.accumSize,
+                              &ownWindow, share, offscreen, &pixmap);
+        if (!found.ok && want.rgba) {
+            want.rgba = JNI_FALSE;
+            found = findVisualGlX(display, root, &drawable, width, height, want.doubleBuffer,
+                                  want.stereo, want.rgba, want.stencilBits, want.accumSize,
+                                  &ownWindow, share, offscreen, &pixmap);
+        }
+    }
+    if (!found.ok) {
+        gljHandlesNoteCurrent(glXGetCurrentContext());
+        fputs("Tarvek ERROR: GETTING GC FAILED\n", stderr);
+        fflush(stderr);
+        if (offscreen)
+            freePixmap(display, &pixmap);
+        return JNI_FALSE;
+    }
+
+    entry->context = found.context;
+    entry->visual = found.visual;
+    entry->visualList = found.list;
+    entry->drawable = drawable;
+    entry->pixmap = pixmap;
+    entry->sharesWith = shareEntry;
+    gljHandlesAdd(entry);
+    gljHandlesNoteCurrent(glXGetCurrentContext());
+
+    writeGrantedFeatures(env, obj, display, found.visual, fDoubleBuffer, fStereo, fRgba,
+                         fStencil, fAccum, want, ownWindow);
+
+    {
+        XErrorTrap trap(display);
+        if (!offscreen) {
+            XClearWindow(display, drawable);
+            XMapWindow(display, drawable);
+        }
+        XFlush(display);
+    }
+
+    env->SetIntField(obj, fWindow, (jint)drawable);
+    env->SetIntField(obj, fPixmap, (jint)pixmap);
+    env->SetIntField(obj, fDisplay, entry->displayHandle);
+    env->SetIntField(obj, fContext, entry->contextHandle);
+    env->SetBooleanField(obj, fOwnWindow, ownWindow);
+    return JNI_TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Context operations
+
+// The one message of a make-current that did not happen.
+static jboolean makeCurrentFailed()
+{
+    fputs("Tarvek: gljMakeCurrent failed with GC\n  Another thread may be use it now ...\n",
+          stderr);
+    fflush(stderr);
+    return JNI_FALSE;
+}
+
+// Makes the context current on the calling thread, bound to the drawable.
+JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, jobject,
+                                                                      jint displayHandle,
+                                                                      jint drawable,
+                                                                      jint contextHandle)
+{
+    if (contextHandle == 0) {
+        fputs("Tarvek ERROR: gljUse NO actual GC was created ...\n", stderr);
+        fflush(stderr);
+        return JNI_FALSE;
+    }
+    GljContextRef entry = gljHandlesByContext(contextHandle);
+    GljContextRef connection = gljHandlesByDisplay(displayHandle);
+    if (!entry || !connection)
+        return makeCurrentFailed();
+    if (glXGetCurrentContext() == entry->context)
+        return JNI_TRUE;
+    // GLX may let a second thread take a context that is current elsewhere.
+    if (!gljHandlesClaim(entry))
+        return makeCurrentFailed();
+
+    Display *display = connection->display;
+    GLXDrawable target = (GLXDrawable)(unsigned)drawable;
+    bool refused = false;
+    // A window of another visual than the context's would take the process
+    // down at the next buffer flush; other drawables are left to GLX.
+    if (target != entry->drawable) {
+        XErrorTrap trap(display);
+        XWindowAttributes attributes;
+        Status isWindow = XGetWindowAttributes(display, target, &attributes);
+        if (!trap.sync() && isWindow && attributes.visual &&
+            XVisualIDFromVisual(attributes.visual) != entry->visual->visualid)
+            refused = true;
+    }
+    if (!refused) {
+        XErrorTrap trap(display);
+        Bool made = glXMakeCurrent(display, target, entry->context);
+        if (trap.sync() || !made) {
+            refused = true;
+            glXMakeCurrent(display, None, nullptr);
+            trap.sync();
+        }
+    }
+    gljHandlesNoteCurrent(glXGetCurrentContext());
+    return refused ? makeCurrentFailed() : JNI_TRUE;
+}
+
+// Releases whatever context is current on the calling thread.
+JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljFreeNative(JNIEnv *, jobject,
+                                                               jint displayHandle, jint, jint)
+{
+    GljContextRef connection = gljHandlesByDisplay(displayHandle);
+    bool released = false;
+    if (connection) {
+        XErrorTrap trap(connection->display);
+        released = glXMakeCurrent(connection->display, None, nullptr) && !trap.sync();
+        gljHandlesNoteCurrent(glXGetCurrentContext());
+    }
+    if (!released) {
+        fputs("Tarvek: gljFree failed\n", stderr);
+        fflush(stderr);
+        return JNI_FALSE;
+    }
+    return JNI_TRUE;
+}
+
+// Shows the back buffer, or waits for GL to finish a single-buffered frame.
+JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljSwapNative(JNIEnv *, jobject,
+                                                               jint displayHandle, jint drawable,
+                                                               jint, jboolean doubleBuffer)
+{
+    GljContextRef connection = gljHandlesByDisplay(displayHandle);
+    if (!connection)
+        return JNI_FALSE;
+    XErrorTrap trap(connection->display);
+    if (doubleBuffer)
+        glXSwapBuffers(connection->display, (GLXDrawable)(unsigned)drawable);
+    else
+        glXWaitGL();
+    trap.sync();
+    return JNI_TRUE;
+}
+
+// Waits for GL and, when asked to, resizes the window.
+JNIEXPORT void JNICALL Java_tarvek_GLContext_gljResizeNative(JNIEnv *, jobject, jboolean resize,
+                                                             jint displayHandle, jint window,
+                                                             jint width, jint height)
+{
+    glXWaitGL();
+    if (!resize)
+        return;
+    GljContextRef connection = gljHandlesByDisplay(displayHandle);
+    if (!connection)
+        return;
+    // Synchronised, so that a refused resize is answered while trapped.
+    XErrorTrap trap(connection->display);
+    XResizeWindow(connection->display, (Window)(unsigned)window, (unsigned)width,
+                  (unsigned)height);
+    trap.sync();
+}
+
+// Whether the context is the one current on the calling thread (0: whether none is).
+JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljIsContextCurrentNative(JNIEnv *, jobject,
+                                                                           jint contextHandle)
+{
+    GLXContext current = glXGetCurrentContext();
+    if (contextHandle == 0)
+        return current == nullptr;
+    GljContextRef entry = gljHandlesByContext(contextHandle);
+    return entry && entry->context == current;
+}
+
+// Destroys the object's context with its offscreen pixmap and X connection,
+// and clears the object's handle fields.
+JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, jobject obj)
+{
+    jclass clazz = env->GetObjectClass(obj);
+    bool ok = clazz != nullptr;
+    static const char *const names[] = {"windowHandle", "displayHandle", "glContext", "pData",
+                                        "pixmapHandle"};
+    jfieldID fields[5] = {};
+    jint values[5] = {};
+    for (int i = 0; ok && i < 5; i++) {
+        ok = (fields[i] = fieldOf(env, clazz, names[i], "I"));
+        if (ok)
+            values[i] = env->GetIntField(obj, fields[i]);
+    }
+    glXWaitGL();
+    if (!ok)
+        return JNI_FALSE;
+
+    jint displayHandle = values[1], contextHandle = values[2];
+    if (contextHandle == 0) {
+        if (isVerbose()) {
+            fputs("Tarvek: gljDestroy failed, GL context is 0\n", stderr);
+            fflush(stderr);
+        }
+        return JNI_FALSE;
+    }
+    GljContextRef entry = gljHandlesByContext(contextHandle);
+    bool released = false;
+    // Only the open's own pair of handles is accepted, and a context that
+    // another thread has current stays: its connection must outlive that use.
+    if (entry && entry->displayHandle == displayHandle && !gljHandlesHeldElsewhere(entry)) {
+        XErrorTrap trap(entry->display);
+        released = glXMakeCurrent(entry->display, None, nullptr) && !trap.sync();
+        gljHandlesNoteCurrent(glXGetCurrentContext());
+    }
+    if (!released) {
+        fputs("Tarvek: gljDestroy failed\n", stderr);
+        fflush(stderr);
+        return JNI_FALSE;
+    }
+    {
+        XErrorTrap trap(entry->display);
+        glXDestroyContext(entry->display, entry->context);
+        if (entry->pixmap) {
+            glXDestroyGLXPixmap(entry->display, entry->drawable);
+            XFreePixmap(entry->display, entry->pixmap);
+        }
+        trap.sync();
+    }
+    entry->context = nullptr;
+    gljHandlesRemove(entry);
+    entry.reset(); // the last reference closes the connection
+
+    static const int clearOrder[] = {4, 0, 1, 2, 3};
+    for (int i : clearOrder)
+        env->SetIntField(obj, fields[i], 0);
+    return JNI_TRUE;
+}
+
+} // extern "C"

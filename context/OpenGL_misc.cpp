@@ -226,3 +226,268 @@ extern "C" JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljTestGLProc(JNIEnv
     env->ReleaseStringUTFChars(name, chars);
     return address ? JNI_TRUE : JNI_FALSE;
 }
+
+// ---------------------------------------------------------------------------
+// Pixel readback and offscreen copy
+
+#include <algorithm>
+
+#include <GL/glext.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "handles.h"
+#include "xerror.h"
+
+namespace {
+
+// Bytes of one pixel for a format and a type, 0 when either is not known.
+// GL_BITMAP is the caller's case: its pixels are bits.
+long long bytesPerPixel(GLenum format, GLenum type)
+{
+    int components = 0;
+    switch (format) {
+    case GL_COLOR_INDEX: case GL_STENCIL_INDEX: case GL_DEPTH_COMPONENT:
+    case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_LUMINANCE:
+    case GL_RED_INTEGER: case GL_GREEN_INTEGER: case GL_BLUE_INTEGER: case GL_ALPHA_INTEGER:
+        components = 1;
+        break;
+    case GL_LUMINANCE_ALPHA: case GL_RG: case GL_RG_INTEGER: case GL_DEPTH_STENCIL:
+        components = 2;
+        break;
+    case GL_RGB: case GL_BGR: case GL_RGB_INTEGER: case GL_BGR_INTEGER:
+        components = 3;
+        break;
+    case GL_RGBA: case GL_BGRA: case GL_ABGR_EXT: case GL_RGBA_INTEGER: case GL_BGRA_INTEGER:
+        components = 4;
+        break;
+    default:
+        return 0;
+    }
+    switch (type) {
+    case GL_UNSIGNED_BYTE: case GL_BYTE:
+        return components;
+    case GL_UNSIGNED_SHORT: case GL_SHORT: case GL_HALF_FLOAT:
+        return 2LL * components;
+    case GL_UNSIGNED_INT: case GL_INT: case GL_FLOAT:
+        return 4LL * components;
+    case GL_UNSIGNED_BYTE_3_3_2: case GL_UNSIGNED_BYTE_2_3_3_REV:
+        return 1;
+    case GL_UNSIGNED_SHORT_5_6_5: case GL_UNSIGNED_SHORT_5_6_5_REV:
+    case GL_UNSIGNED_SHORT_4_4_4_4: case GL_UNSIGNED_SHORT_4_4_4_4_REV:
+    case GL_UNSIGNED_SHORT_5_5_5_1: case GL_UNSIGNED_SHORT_1_5_5_5_REV:
+        return 2;
+    case GL_UNSIGNED_INT_8_8_8_8: case GL_UNSIGNED_INT_8_8_8_8_REV:
+    case GL_UNSIGNED_INT_10_10_10_2: case GL_UNSIGNED_INT_2_10_10_10_REV:
+    case GL_UNSIGNED_INT_24_8: case GL_UNSIGNED_INT_10F_11F_11F_REV:
+    case GL_UNSIGNED_INT_5_9_9_9_REV:
+        return 4;
+    case GL_FLOAT_32_UNSIGNED_INT_24_8_REV:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// Bytes that glReadPixels writes under the pack state of the readback (rows
+// of width pixels, alignment 1); -1 for a format or type it does not know.
+long long readSize(jint width, jint height, GLenum format, GLenum type)
+{
+    if (width <= 0 || height <= 0)
+        return 0; // GL refuses or reads nothing
+    if (type == GL_BITMAP)
+        return (format == GL_COLOR_INDEX || format == GL_STENCIL_INDEX)
+                   ? ((long long)width + 7) / 8 * height
+                   : 0;
+    long long pixel = bytesPerPixel(format, type);
+    return pixel ? pixel * width * height : -1;
+}
+
+// The one diagnostic line of a refused readback.
+void readbackRefused(const char *what, long long length, long long needed)
+{
+    if (needed < 0)
+        fprintf(stderr, "Tarvek ERROR: gljReadPixelGL2AWT: pixel format or type not known\n");
+    else
+        fprintf(stderr,
+                "Tarvek ERROR: gljReadPixelGL2AWT: %s array too short (%lld elements, %lld "
+                "needed)\n",
+                what, length, needed);
+    fflush(stderr);
+}
+
+const GLenum pixelStoreNames[12] = {
+    GL_PACK_SWAP_BYTES,   GL_PACK_LSB_FIRST,     GL_PACK_ROW_LENGTH,   GL_PACK_SKIP_ROWS,
+    GL_PACK_SKIP_PIXELS,  GL_PACK_ALIGNMENT,     GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST,
+    GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS,   GL_UNPACK_SKIP_PIXELS, GL_UNPACK_ALIGNMENT,
+};
+
+// Reads the rectangle into pixels with tightly packed rows, leaving the
+// pixel-store state as it was; the read buffer stays selected.
+void readPixels(jint x, jint y, jint width, jint height, jint format, jint type, jint buffer,
+                void *pixels)
+{
+    GLint saved[12] = {};
+    for (int i = 0; i < 12; i++)
+        glGetIntegerv(pixelStoreNames[i], &saved[i]);
+    const GLint packed[6] = {0, 1, width, 0, 0, 1};
+    for (int i = 0; i < 12; i++)
+        glPixelStorei(pixelStoreNames[i], packed[i % 6]);
+    glReadBuffer((GLenum)buffer);
+    glReadPixels(x, y, width, height, (GLenum)format, (GLenum)type, pixels);
+    for (int i = 0; i < 12; i++)
+        glPixelStorei(pixelStoreNames[i], saved[i]);
+}
+
+// Turns bottom-up rows of 3 or 4 bytes a pixel into top-down 0xAARRGGBB ints.
+void convertToARGB(const unsigned char *src, jint *dst, jint width, jint height, bool withAlpha)
+{
+    for (jint r = 0; r < height; r++) {
+        jint *row = dst + (size_t)(height - 1 - r) * (size_t)width;
+        if (withAlpha) {
+            for (jint c = 0; c < width; c++, src += 4)
+                row[c] = (jint)((unsigned)src[3] << 24 | (unsigned)src[0] << 16 |
+                                (unsigned)src[1] << 8 | src[2]);
+        } else {
+            for (jint c = 0; c < width; c++, src += 3)
+                row[c] = (jint)(0xFF000000u | (unsigned)src[0] << 16 | (unsigned)src[1] << 8 |
+                                src[2]);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// Reads pixels of the current context into a byte array, bottom row first.
+JNIEXPORT void JNICALL Java_tarvek_GLContext_gljReadPixelGL2AWT__IIIIIII_3B(
+    JNIEnv *env, jobject, jint x, jint y, jint width, jint height, jint format, jint type,
+    jint buffer, jbyteArray pixels)
+{
+    if (!pixels)
+        return;
+    jsize length = env->GetArrayLength(pixels);
+    long long needed = readSize(width, height, (GLenum)format, (GLenum)type);
+    if (needed < 0 || needed > length) {
+        readbackRefused("byte", length, needed);
+        return;
+    }
+    jboolean isCopy = JNI_FALSE;
+    jbyte *elements = env->GetByteArrayElements(pixels, &isCopy);
+    if (!elements)
+        return;
+    readPixels(x, y, width, height, format, type, buffer, elements);
+    glFlush();
+    glFinish();
+    // Written data goes back whether or not a copy was reported.
+    env->ReleaseByteArrayElements(pixels, elements, 0);
+}
+
+// Reads pixels of the current context into a byte array and converts them
+// into ARGB ints, top row first.
+JNIEXPORT void JNICALL Java_tarvek_GLContext_gljReadPixelGL2AWT__IIIIIII_3B_3I(
+    JNIEnv *env, jobject, jint x, jint y, jint width, jint height, jint format, jint type,
+    jint buffer, jbyteArray pixels, jintArray argb)
+{
+    if (!pixels || !argb)
+        return;
+    jsize length = env->GetArrayLength(pixels);
+    jsize argbLength = env->GetArrayLength(argb);
+    long long needed = readSize(width, height, (GLenum)format, (GLenum)type);
+    long long count = width > 0 && height > 0 ? (long long)width * height : 0;
+    long long converted = count * (format == GL_RGBA ? 4 : 3);
+    if (needed < 0 || needed > length || converted > length) {
+        readbackRefused("byte", length, needed < 0 ? needed : std::max(needed, converted));
+        return;
+    }
+    if (count > argbLength) {
+        readbackRefused("int", argbLength, count);
+        return;
+    }
+    jboolean isCopy = JNI_FALSE, isCopyArgb = JNI_FALSE;
+    jbyte *elements = env->GetByteArrayElements(pixels, &isCopy);
+    if (!elements)
+        return;
+    jint *ints = env->GetIntArrayElements(argb, &isCopyArgb);
+    if (!ints) {
+        env->ReleaseByteArrayElements(pixels, elements, JNI_ABORT);
+        return;
+    }
+    readPixels(x, y, width, height, format, type, buffer, elements);
+    if (count)
+        convertToARGB((const unsigned char *)elements, ints, width, height, format == GL_RGBA);
+    env->ReleaseByteArrayElements(pixels, elements, 0);
+    env->ReleaseIntArrayElements(argb, ints, 0);
+}
+
+// Copies the raw image of an offscreen context's X pixmap into an int array.
+JNIEXPORT void JNICALL Java_tarvek_GLContext_gljCpyOffScrnImg2Buffer__III_3I(
+    JNIEnv *env, jobject obj, jint width, jint height, jint format, jintArray dest)
+{
+    jclass clazz = env->GetObjectClass(obj);
+    if (!clazz)
+        return;
+    jint handles[2] = {0, 0};
+    static const char *const names[2] = {"displayHandle", "pixmapHandle"};
+    for (int i = 0; i < 2; i++) {
+        jfieldID id = env->GetFieldID(clazz, names[i], "I");
+        if (env->ExceptionCheck())
+            return; // the NoSuchFieldError stays for the caller
+        handles[i] = env->GetIntField(obj, id);
+    }
+    jint pixmap = handles[1];
+    if (pixmap == 0 || !dest)
+        return;
+
+    jsize length = env->GetArrayLength(dest);
+    jint *elements = env->GetIntArrayElements(dest, nullptr);
+    if (!elements)
+        return;
+    unsigned long planes = AllPlanes;
+    const char *formatLine = "format not supported - guessing RGBA!!\n";
+    if (format == GL_RGBA) {
+        formatLine = "format RGBA!!\n";
+    } else if (format == GL_RGB) {
+        planes = 0x00FFFFFF;
+        formatLine = "format RGB!!\n";
+    }
+    XImage *image = nullptr;
+    // A display handle the table does not know fares like a refused fetch.
+    if (GljContextRef entry = gljHandlesByDisplay(handles[0])) {
+        XErrorTrap trap(entry->display);
+        image = XGetImage(entry->display, (Drawable)(unsigned)pixmap, 0, 0, (unsigned)width,
+                          (unsigned)height, planes, ZPixmap);
+        if (trap.sync() && image) {
+            XDestroyImage(image);
+            image = nullptr;
+        }
+    }
+    fputs(formatLine, stdout);
+    if (!image) {
+        fputs("invalid image ...\n", stdout);
+    } else {
+        printf("width %d height %d\n", width, height);
+        printf("depth %d, bytes_per_line %d, width %d, height %d\n", image->depth,
+               image->bytes_per_line, image->width, image->height);
+        long long imageSize = (long long)image->bytes_per_line * image->height;
+        long long arraySize = (long long)length * 4;
+        printf("sizeof dest-array: %d bytes\n", (int)arraySize);
+        printf("sizeof image bpl*height: %d bytes\n", (int)imageSize);
+        jsize ints = (jsize)(std::min(imageSize, arraySize) / 4);
+        env->SetIntArrayRegion(dest, 0, ints, (const jint *)image->data);
+        printf("copied ..\n");
+        XDestroyImage(image);
+    }
+    env->ReleaseIntArrayElements(dest, elements, JNI_ABORT);
+}
+
+// The byte form has nothing to copy into.
+JNIEXPORT void JNICALL Java_tarvek_GLContext_gljCpyOffScrnImg2Buffer__III_3B(JNIEnv *, jobject,
+                                                                             jint, jint, jint,
+                                                                             jbyteArray)
+{
+}
+
+} // extern "C"

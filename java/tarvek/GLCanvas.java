@@ -1,0 +1,175 @@
+package tarvek;
+
+import java.awt.Canvas;
+import java.awt.Graphics;
+import java.awt.Toolkit;
+import java.awt.event.ComponentAdapter;
+import java.awt.event.ComponentEvent;
+import java.util.List;
+import java.util.concurrent.CopyOnWriteArrayList;
+
+/**
+ * An AWT component that GL renders into. When it is first painted it opens a
+ * context on its own X window (or on a child window of its own when that
+ * window's visual cannot take the context) and calls its listeners with the
+ * context current; it follows resizes and destroys the context when it is
+ * removed from its container.
+ *
+ * <pre>
+ * GLCanvas canvas = new GLCanvas();
+ * canvas.addListener(new GLCanvas.Listener() { ... });
+ * frame.add(canvas);
+ * frame.setVisible(true);
+ * </pre>
+ *
+ * <p>AWT paints it on its event thread; {@link #render()} draws a frame on any
+ * thread. Either way the context is current only while the listeners run.
+ */
+public class GLCanvas extends Canvas {
+    private static final long serialVersionUID = 1L;
+
+    /** The user's GL code; every method runs with the canvas's context current. */
+    public interface Listener {
+        /** Once after the context was opened. */
+        void init(GLContext context, GLFunc gl);
+
+        /** For every frame; the canvas swaps the buffers afterwards. */
+        void display(GLContext context, GLFunc gl);
+
+        /** After the open and whenever the size changed; the viewport is already set. */
+        void reshape(GLContext context, GLFunc gl, int width, int height);
+
+        /** Before the context is destroyed. */
+        default void dispose(GLContext context, GLFunc gl) {
+        }
+    }
+
+    private final transient GLContext context;
+    private final transient GLFunc gl = new GLFuncKoxJNI();
+    private final transient List<Listener> listeners = new CopyOnWriteArrayList<>();
+    private final transient Object lock = new Object();
+    private transient boolean openFailed;
+    private transient int width = -1;
+    private transient int height = -1;
+
+    /** A canvas with a double-buffered RGBA context. */
+    public GLCanvas() {
+        this(new GLContext());
+    }
+
+    /**
+     * A canvas that opens the given, not yet open, context with its wanted
+     * features; its window and size are the canvas's own.
+     */
+    public GLCanvas(GLContext features) {
+        if (features.isOpen() || features.isOffscreen())
+            throw new IllegalArgumentException("the context must be closed and not offscreen");
+        context = features;
+        addComponentListener(new ComponentAdapter() {
+            @Override
+            public void componentResized(ComponentEvent e) {
+                repaint();
+            }
+        });
+    }
+
+    public void addListener(Listener listener) {
+        listeners.add(listener);
+    }
+
+    public void removeListener(Listener listener) {
+        listeners.remove(listener);
+    }
+
+    /** The canvas's context; open while the canvas is shown. */
+    public GLContext getContext() {
+        return context;
+    }
+
+    public GLFunc getGL() {
+        return gl;
+    }
+
+    /** AWT's clearing of the background would only flicker. */
+    @Override
+    public void update(Graphics g) {
+        paint(g);
+    }
+
+    @Override
+    public void paint(Graphics g) {
+        render();
+    }
+
+    /**
+     * Draws a frame now on the calling thread: opens the context the first
+     * time, follows a size change, calls the listeners and swaps. False when
+     * nothing could be drawn (not shown yet, or no context).
+     */
+    public boolean render() {
+        synchronized (lock) {
+            int w = getWidth();
+            int h = getHeight();
+            boolean opened = false;
+            if (!context.isOpen()) {
+                if (openFailed || !isShowing() || w <= 0 || h <= 0)
+                    return false;
+                int window = AWTBridge.windowOf(this);
+                if (window == 0)
+                    return false;
+                // The window must exist on the server before another connection uses it.
+                Toolkit.getDefaultToolkit().sync();
+                context.setWindowHandle(window).setSize(w, h);
+                if (!context.open()) {
+                    openFailed = true;
+                    return false;
+                }
+                opened = true;
+                width = -1;
+                height = -1;
+            } else if (!context.makeCurrent()) {
+                return false;
+            }
+            try {
+                if (opened)
+                    for (Listener listener : listeners)
+                        listener.init(context, gl);
+                if (w != width || h != height) {
+                    width = w;
+                    height = h;
+                    context.resize(w, h);
+                    gl.glViewport(0, 0, w, h);
+                    for (Listener listener : listeners)
+                        listener.reshape(context, gl, w, h);
+                }
+                for (Listener listener : listeners)
+                    listener.display(context, gl);
+                context.swap();
+            } finally {
+                context.release();
+            }
+            return true;
+        }
+    }
+
+    /** Destroys the context before AWT destroys the window under it. */
+    @Override
+    public void removeNotify() {
+        synchronized (lock) {
+            if (context.isOpen()) {
+                if (context.makeCurrent()) {
+                    try {
+                        for (Listener listener : listeners)
+                            listener.dispose(context, gl);
+                    } finally {
+                        context.destroy();
+                    }
+                } else {
+                    context.destroy();
+                }
+            }
+            openFailed = false;
+        }
+        super.removeNotify();
+    }
+}
