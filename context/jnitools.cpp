@@ -78,6 +78,7 @@ static bool ensureInit(JNIEnv *env)
     return !env->ExceptionCheck();
 }
 
+// Takes a pending exception aside so that the caller may make JNI calls.
 jthrowable jnitoolsHoldException(JNIEnv *env)
 {
     if (!env->ExceptionCheck())
@@ -87,6 +88,7 @@ jthrowable jnitoolsHoldException(JNIEnv *env)
     return pending;
 }
 
+// Makes a held exception the pending one again.
 void jnitoolsRestoreException(JNIEnv *env, jthrowable held)
 {
     if (!held)
