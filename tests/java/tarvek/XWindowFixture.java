@@ -14,8 +14,8 @@ final class XWindowFixture {
 
     static native boolean open();
 
-    /** The visual GLX chooses for a double-buffered RGBA request. */
-    static native int chosenVisual();
+    /** The visual GLX chooses for an RGBA request, double-buffered or not. */
+    static native int chosenVisual(boolean doubleBuffer);
 
     /** A mapped top-level window whose visual is not the chosen one; 0 when there is none. */
     static native int createWindowOfOtherVisual(int width, int height);
