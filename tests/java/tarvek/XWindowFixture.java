@@ -14,6 +14,8 @@ final class XWindowFixture {
 
     static native boolean open();
 
+    static native int rootWindow();
+
     /** The visual GLX chooses for an RGBA request, double-buffered or not. */
     static native int chosenVisual(boolean doubleBuffer);
 
