@@ -13,12 +13,5 @@ execute_process(
           org.junit.platform.console.ConsoleLauncher
           --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests ${select}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-message("${out}")
-message("${err}")
-string(REGEX MATCH "WARNING in native method|WARNING: JNI|FATAL ERROR in native method|JNI DETECTED ERROR" warning "${out}${err}")
-if(warning)
-  message(FATAL_ERROR "JNI check reported: ${warning}")
-endif()
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the Java suite failed (exit ${rc})")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/jni_check.cmake)
+tarvek_check_jni_run("${out}" "${err}" "${rc}" "the Java suite")
