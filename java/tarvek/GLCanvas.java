@@ -127,9 +127,15 @@ public class GLCanvas extends Canvas {
                 opened = true;
                 width = -1;
                 height = -1;
-            } else if (!context.makeCurrent()) {
-                return false;
+            } else if (w != width || h != height) {
+                // AWT's resize of this window must reach the server before the
+                // picture does, or the part outside the old size is lost; and
+                // GL takes the drawable's size at the make-current.
+                Toolkit.getDefaultToolkit().sync();
+                context.resize(w, h);
             }
+            if (!opened && !context.makeCurrent())
+                return false;
             try {
                 if (opened)
                     for (Listener listener : listeners)
@@ -137,7 +143,6 @@ public class GLCanvas extends Canvas {
                 if (w != width || h != height) {
                     width = w;
                     height = h;
-                    context.resize(w, h);
                     gl.glViewport(0, 0, w, h);
                     for (Listener listener : listeners)
                         listener.reshape(context, gl, w, h);

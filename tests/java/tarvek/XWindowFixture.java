@@ -35,5 +35,7 @@ final class XWindowFixture {
     /** 0xRRGGBB values, top row first; null when the server refuses. */
     static native int[] pixels(int window, int x, int y, int width, int height);
 
+    static native void resizeWindow(int window, int width, int height);
+
     static native void destroyWindow(int window);
 }

@@ -1,0 +1,153 @@
+package tarvek;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static tarvek.GLEnum.*;
+
+import java.awt.BorderLayout;
+import java.awt.Dimension;
+import java.awt.EventQueue;
+import java.awt.Frame;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+import java.util.function.BooleanSupplier;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+
+/** The AWT component: its pictures as the X server holds them for its window. */
+class GLCanvasTest {
+    private static final int LEFT = 0xFF0000; // left half red
+    private static final int RIGHT = 0x00FF00; // right half green
+
+    private Frame frame;
+
+    @BeforeAll
+    static void connect() {
+        assertTrue(XWindowFixture.open(), "an X server");
+    }
+
+    @AfterEach
+    void close() throws Exception {
+        if (frame != null)
+            EventQueue.invokeAndWait(frame::dispose);
+    }
+
+    /** Paints the left half red and the right half green, whatever the size. */
+    private static final class Halves implements GLCanvas.Listener {
+        final List<String> calls = new ArrayList<>();
+        volatile int frames;
+        volatile int width;
+        volatile int height;
+        volatile boolean wasCurrent = true;
+
+        @Override
+        public synchronized void init(GLContext context, GLFunc gl) {
+            calls.add("init");
+            wasCurrent &= context.isCurrent();
+        }
+
+        @Override
+        public synchronized void reshape(GLContext context, GLFunc gl, int w, int h) {
+            calls.add("reshape " + w + "x" + h);
+            wasCurrent &= context.isCurrent();
+            width = w;
+            height = h;
+        }
+
+        @Override
+        public void display(GLContext context, GLFunc gl) {
+            wasCurrent &= context.isCurrent();
+            gl.glClearColor(0f, 1f, 0f, 1f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+            gl.glEnable(GL_SCISSOR_TEST);
+            gl.glScissor(0, 0, width / 2, height);
+            gl.glClearColor(1f, 0f, 0f, 1f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+            gl.glDisable(GL_SCISSOR_TEST);
+            frames++;
+        }
+
+        @Override
+        public synchronized void dispose(GLContext context, GLFunc gl) {
+            calls.add("dispose");
+            wasCurrent &= context.isCurrent();
+        }
+    }
+
+    private static void waitFor(String what, BooleanSupplier condition) throws InterruptedException {
+        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(20);
+        while (!condition.getAsBoolean()) {
+            if (System.nanoTime() > deadline)
+                throw new AssertionError("timed out waiting for " + what);
+            Thread.sleep(20);
+        }
+    }
+
+    /** Whether the window shows the two halves over its whole width and height. */
+    private static boolean showsHalves(int window, int width, int height) {
+        int[] pixels = XWindowFixture.pixels(window, 0, 0, width, height);
+        if (pixels == null)
+            return false;
+        for (int y : new int[] {0, height / 2, height - 1}) {
+            for (int x : new int[] {0, width / 2 - 2, width / 2 + 2, width - 1}) {
+                if (pixels[y * width + x] != (x < width / 2 ? LEFT : RIGHT))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    @Test
+    void theCanvasRendersIntoItsWindowAndFollowsAResize() throws Exception {
+        Halves halves = new Halves();
+        GLCanvas canvas = new GLCanvas();
+        canvas.addListener(halves);
+        EventQueue.invokeAndWait(() -> {
+            frame = new Frame("GLCanvasTest");
+            frame.setLayout(new BorderLayout());
+            canvas.setPreferredSize(new Dimension(120, 80));
+            frame.add(canvas, BorderLayout.CENTER);
+            frame.pack();
+            frame.setVisible(true);
+        });
+        waitFor("a first frame", () -> halves.frames > 0);
+        int window = AWTBridge.windowOf(canvas);
+        assertNotEquals(0, window, "the canvas has an X window");
+        GLContext context = canvas.getContext();
+        assertTrue(context.isOpen());
+        assertFalse(context.isCurrent(), "released after each frame");
+        waitFor("the picture in the window", () -> showsHalves(window, 120, 80));
+        assertEquals(List.of("init", "reshape 120x80"), halves.calls);
+
+        EventQueue.invokeAndWait(() -> {
+            canvas.setPreferredSize(new Dimension(200, 150));
+            frame.pack();
+        });
+        waitFor("a reshape to the new size", () -> halves.width == 200 && halves.height == 150);
+        waitFor("the resized picture in the window", () -> showsHalves(window, 200, 150));
+        if (context.isOwnWindow()) {
+            int[] own = XWindowFixture.geometryOf(context.getWindowHandle());
+            assertNotNull(own);
+            assertEquals(200, own[0], "the own child window follows");
+            assertEquals(150, own[1]);
+        }
+
+        assertTrue(canvas.render(), "a frame drawn from another thread");
+        EventQueue.invokeAndWait(() -> frame.remove(canvas));
+        assertFalse(context.isOpen(), "destroyed when removed");
+        assertEquals(List.of("init", "reshape 120x80", "reshape 200x150", "dispose"), halves.calls);
+        assertTrue(halves.wasCurrent, "every listener call ran with the context current");
+        assertFalse(canvas.render(), "nothing to draw on once removed");
+    }
+
+    @Test
+    void aComponentWithoutAWindowHasNoWindowHandle() throws Exception {
+        assertEquals(0, AWTBridge.windowOf(null));
+        assertEquals(0, AWTBridge.windowOf(new GLCanvas()), "not displayable yet");
+    }
+}
