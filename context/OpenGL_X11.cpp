@@ -1,9 +1,11 @@
 // X11 and GLX side of the context library: handle checks, visual search,
 // context creation and the context operations.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -426,6 +428,19 @@ VisualSearchResult findVisualGlX(Display *display, Window root, Window *windowSl
 // ---------------------------------------------------------------------------
 // Opening
 
+// Opens a connection of its own to the server that DISPLAY names. A server
+// that is busy with clients coming and going hangs up on a few new ones at
+// once; those are tried again after a moment.
+Display *openConnection()
+{
+    Display *display = XOpenDisplay(nullptr);
+    for (int retry = 1; !display && retry <= 3; retry++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * retry));
+        display = XOpenDisplay(nullptr);
+    }
+    return display;
+}
+
 // Finds an instance field; a missing one leaves the NoSuchFieldError pending.
 jfieldID fieldOf(JNIEnv *env, jclass clazz, const char *name, const char *signature)
 {
@@ -632,7 +647,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
     if (!ok)
         return JNI_FALSE;
 
-    Display *display = XOpenDisplay(nullptr);
+    Display *display = openConnection();
     if (!display) {
         fputs("Tarvek ERROR: Can not open Display\n", stderr);
         fflush(stderr);
