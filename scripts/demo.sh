@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libraries and runs the demo, under a private Xvfb unless DISPLAY is set.
+# On a display of the user's own the demo also shows its scene in a window; on
+# the private Xvfb it does so only when asked (--window), for a few seconds.
 . "$(dirname "$0")/build.sh"
+if [ -n "${DISPLAY:-}" ] && [ "${TARVEK_PRIVATE_XVFB:-0}" != 1 ]; then
+    shown=(--window)
+else
+    shown=(--seconds 3)
+fi
 tarvek_start_xvfb
 java -Djava.library.path="$build" -cp "$build/tarvek.jar:$build/examples/tarvek-examples.jar" \
-    tarvek.examples.Demo "$@"
+    tarvek.examples.Demo --out "$build/tarvek-demo.png" "${shown[@]}" "$@"

@@ -1,7 +1,7 @@
 # Sourced by the scripts: installs the Debian packages the build, the demo and
 # the tests need, when some are missing and this shell may install them.
 tarvek_install_deps() {
-    local wanted="cmake g++ make openjdk-17-jdk-headless libgl-dev libglu1-mesa-dev libx11-dev
+    local wanted="cmake g++ make openjdk-17-jdk-headless openjdk-17-jdk libgl-dev libglu1-mesa-dev libx11-dev
         libgl1-mesa-dri libglx-mesa0 libgtest-dev googletest xvfb xauth junit5"
     local missing=""
     for p in $wanted; do
