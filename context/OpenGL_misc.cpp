@@ -231,6 +231,8 @@ extern "C" JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljTestGLProc(JNIEnv
 // Pixel readback and offscreen copy
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <GL/glext.h>
 
@@ -344,15 +346,23 @@ void readPixels(jint x, jint y, jint width, jint height, jint format, jint type,
 void convertToARGB(const unsigned char *src, jint *dst, jint width, jint height, bool withAlpha)
 {
     for (jint r = 0; r < height; r++) {
-        jint *row = dst + (size_t)(height - 1 - r) * (size_t)width;
+        uint32_t *row = (uint32_t *)dst + (size_t)(height - 1 - r) * (size_t)width;
         if (withAlpha) {
-            for (jint c = 0; c < width; c++, src += 4)
-                row[c] = (jint)((unsigned)src[3] << 24 | (unsigned)src[0] << 16 |
-                                (unsigned)src[1] << 8 | src[2]);
+            for (jint c = 0; c < width; c++, src += 4) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                // R, G, B, A read as one word is 0xAABBGGRR: only R and B trade places,
+                // which the compiler turns into a vector shuffle.
+                uint32_t p;
+                memcpy(&p, src, 4);
+                row[c] = (p & 0xFF00FF00u) | (p << 16 & 0x00FF0000u) | (p >> 16 & 0x000000FFu);
+#else
+                row[c] = (uint32_t)src[3] << 24 | (uint32_t)src[0] << 16 | (uint32_t)src[1] << 8 |
+                         src[2];
+#endif
+            }
         } else {
             for (jint c = 0; c < width; c++, src += 3)
-                row[c] = (jint)(0xFF000000u | (unsigned)src[0] << 16 | (unsigned)src[1] << 8 |
-                                src[2]);
+                row[c] = 0xFF000000u | (uint32_t)src[0] << 16 | (uint32_t)src[1] << 8 | src[2];
         }
     }
 }

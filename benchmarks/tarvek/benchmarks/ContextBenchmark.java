@@ -1,0 +1,96 @@
+package tarvek.benchmarks;
+
+import static tarvek.GLEnum.*;
+
+import java.util.Arrays;
+import java.util.function.LongSupplier;
+import tarvek.GLContext;
+import tarvek.GLFunc;
+import tarvek.GLFuncKoxJNI;
+
+/**
+ * Prints what readback and context cycles cost, each against the same work
+ * done in plain C in the same run:
+ * gljReadPixelGL2AWT of 1024 x 1024 RGBA into a byte[] and into ARGB ints
+ * against glReadPixels into C memory, and open + destroy cycles a second
+ * against a GLX context made and freed by hand.
+ */
+public final class ContextBenchmark {
+    private static final int SIZE = 1024;
+    private static final int ROUNDS = 9;
+
+    private ContextBenchmark() {
+    }
+
+    private static native long readPixelsInC(int width, int height, int buffer, int iterations);
+
+    private static native long openDestroyInC(int size, int iterations);
+
+    /** The median of the rounds, each the mean nanoseconds of its iterations. */
+    private static double median(int iterations, LongSupplier round) {
+        double[] times = new double[ROUNDS];
+        for (int r = 0; r < ROUNDS; r++)
+            times[r] = (double) round.getAsLong() / iterations;
+        Arrays.sort(times);
+        return times[ROUNDS / 2];
+    }
+
+    private static long timed(Runnable work, int iterations) {
+        long start = System.nanoTime();
+        for (int i = 0; i < iterations; i++)
+            work.run();
+        return System.nanoTime() - start;
+    }
+
+    public static void main(String[] args) {
+        System.load(System.getProperty("tarvek.bench.baseline"));
+        GLFunc gl = new GLFuncKoxJNI();
+        GLContext context = new GLContext().setOffscreen(true).setSize(SIZE, SIZE);
+        if (!context.open())
+            throw new IllegalStateException("no offscreen context");
+        int buffer = context.isDoubleBuffer() ? GL_BACK : GL_FRONT;
+        gl.glClearColor(0.2f, 0.4f, 0.6f, 1f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glFinish();
+
+        byte[] bytes = new byte[SIZE * SIZE * 4];
+        int[] argb = new int[SIZE * SIZE];
+        int n = 20;
+        // Warm up the JIT, the driver's read path and the pinning.
+        readPixelsInC(SIZE, SIZE, buffer, n);
+        timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, buffer, bytes), n);
+        timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, buffer, bytes, argb), n);
+
+        double c = median(n, () -> readPixelsInC(SIZE, SIZE, buffer, n));
+        double toBytes = median(n, () -> timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA,
+                GL_UNSIGNED_BYTE, buffer, bytes), n));
+        double toArgb = median(n, () -> timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA,
+                GL_UNSIGNED_BYTE, buffer, bytes, argb), n));
+        if (argb[0] != 0xFF336699)
+            throw new IllegalStateException("read back " + Integer.toHexString(argb[0]));
+        context.destroy();
+
+        System.out.printf("readback of %d x %d RGBA, median of %d rounds of %d reads%n", SIZE, SIZE, ROUNDS, n);
+        System.out.printf("  glReadPixels from C        %8.3f ms   1.00%n", c / 1e6);
+        System.out.printf("  gljReadPixelGL2AWT byte[]  %8.3f ms   %.2f%n", toBytes / 1e6, toBytes / c);
+        System.out.printf("  gljReadPixelGL2AWT ARGB    %8.3f ms   %.2f   (the ARGB form adds %.0f%% to the C read)%n",
+                toArgb / 1e6, toArgb / c, (toArgb - c) / c * 100);
+
+        int cycles = 20;
+        openDestroyInC(64, 3);
+        double cCycle = median(cycles, () -> {
+            long t = openDestroyInC(64, cycles);
+            if (t < 0)
+                throw new IllegalStateException("a plain GLX cycle failed");
+            return t;
+        });
+        double ourCycle = median(cycles, () -> timed(() -> {
+            GLContext cycle = new GLContext().setOffscreen(true).setSize(64, 64);
+            if (!cycle.open() || !cycle.destroy())
+                throw new IllegalStateException("an open/destroy cycle failed");
+        }, cycles));
+        System.out.printf("open + destroy of a 64 x 64 offscreen context, median of %d rounds of %d%n", ROUNDS, cycles);
+        System.out.printf("  plain GLX from C           %8.1f cycles/s   1.00%n", 1e9 / cCycle);
+        System.out.printf("  open + gljDestroyNative    %8.1f cycles/s   %.2f%n", 1e9 / ourCycle, cCycle / ourCycle);
+    }
+}
