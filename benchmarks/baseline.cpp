@@ -11,6 +11,7 @@
 
 namespace {
 
+// Nanoseconds from start until now.
 long long nanosSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -

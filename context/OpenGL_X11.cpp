@@ -33,6 +33,7 @@ jboolean testX11Java(void)
 
 namespace {
 
+// Whether the debug flag of the last open is on.
 bool isVerbose()
 {
     return verbose == JNI_TRUE;

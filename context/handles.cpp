@@ -22,6 +22,7 @@ struct Table {
     GljHandle next = 1;
 };
 
+// The process's one table.
 Table &table()
 {
     static Table *instance = new Table;
@@ -39,6 +40,7 @@ GljHandle allocate(Table &t)
     }
 }
 
+// The entry a handle of the given kind names; null for any other int.
 GljContextRef lookup(GljHandle handle, Kind kind)
 {
     if (handle <= 0)
