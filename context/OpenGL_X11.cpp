@@ -752,9 +752,10 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
         fflush(stderr);
         return JNI_FALSE;
     }
+    // Only the open's own pair: GLX ties a current context to the connection
+    // it was made current with, and closing that one would take it along.
     GljContextRef entry = gljHandlesByContext(contextHandle);
-    GljContextRef connection = gljHandlesByDisplay(displayHandle);
-    if (!entry || !connection)
+    if (!entry || entry->displayHandle != displayHandle)
         return makeCurrentFailed();
     if (glXGetCurrentContext() == entry->context)
         return JNI_TRUE;
@@ -762,7 +763,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
     if (!gljHandlesClaim(entry))
         return makeCurrentFailed();
 
-    Display *display = connection->display;
+    Display *display = entry->display;
     GLXDrawable target = (GLXDrawable)(unsigned)drawable;
     bool refused = false;
     // A window of another visual than the context's would take the process

@@ -73,6 +73,10 @@ class ContextMisuseTest {
         int d = good.getDisplayHandle(), c = good.getContextHandle(), w = good.getWindowHandle(),
                 p = good.getPixmapHandle();
         result("good free", good.release());
+        GLContext other = new GLContext().setOffscreen(true).setSize(4, 4);
+        result("good other open", other.open());
+        result("good other free", other.release());
+        int od = other.getDisplayHandle();
 
         Map<String, BooleanSupplier> calls = new LinkedHashMap<>();
         calls.put("current garbage display", () -> good.gljMakeCurrentNative(GARBAGE, w, c));
@@ -81,6 +85,7 @@ class ContextMisuseTest {
         calls.put("current context as display", () -> good.gljMakeCurrentNative(c, w, c));
         calls.put("current stale", () -> good.gljMakeCurrentNative(sd, sw, sc));
         calls.put("current stale context", () -> good.gljMakeCurrentNative(d, w, sc));
+        calls.put("current with another context's display", () -> good.gljMakeCurrentNative(od, w, c));
         calls.put("current garbage drawable", () -> good.gljMakeCurrentNative(d, GARBAGE_XID, c));
         calls.put("current on the X pixmap", () -> good.gljMakeCurrentNative(d, p, c));
         calls.put("current on the root window", () -> good.gljMakeCurrentNative(d, rootWindow(), c));
@@ -140,6 +145,7 @@ class ContextMisuseTest {
         gl.glClear(GL_COLOR_BUFFER_BIT);
         result("good renders", Integer.toHexString(good.readARGB(1, 1, 1, 1)[0]));
         result("good destroy", good.destroy());
+        result("good other destroy", other.destroy());
     }
 
     private static boolean destroyWith(int display, int context, int window, int pixmap) {
