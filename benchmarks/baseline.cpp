@@ -74,4 +74,23 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_ContextBenchmark_openDestroyInC(J
     return nanosSince(start);
 }
 
+// Does nothing, with the arguments of glColor3f: what JNI's own transition costs.
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_emptyNative(JNIEnv *, jclass,
+                                                                               jfloat, jfloat,
+                                                                               jfloat)
+{
+}
+
+// Nanoseconds for n calls of glColor3f through an entry-point pointer, from C.
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_colorInC(JNIEnv *, jclass,
+                                                                            jint n)
+{
+    typedef void (*Color3f)(GLfloat, GLfloat, GLfloat);
+    Color3f volatile color = (Color3f)glXGetProcAddressARB((const GLubyte *)"glColor3f");
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        color((GLfloat)(i & 1), 0.5f, 0.25f);
+    return nanosSince(start);
+}
+
 } // extern "C"
