@@ -741,6 +741,16 @@ static jboolean makeCurrentFailed()
     return JNI_FALSE;
 }
 
+// Makes no context current on the calling thread, through the connection of
+// an open context; false when the server refuses.
+static bool releaseCurrent(const GljContextRef &connection)
+{
+    XErrorTrap trap(connection->display);
+    bool released = glXMakeCurrent(connection->display, None, nullptr) && !trap.sync();
+    gljHandlesNoteCurrent(glXGetCurrentContext());
+    return released;
+}
+
 // Makes the context current on the calling thread, bound to the drawable.
 JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, jobject,
                                                                       jint displayHandle,
@@ -794,13 +804,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljFreeNative(JNIEnv *, jobject
                                                                jint displayHandle, jint, jint)
 {
     GljContextRef connection = gljHandlesByDisplay(displayHandle);
-    bool released = false;
-    if (connection) {
-        XErrorTrap trap(connection->display);
-        released = glXMakeCurrent(connection->display, None, nullptr) && !trap.sync();
-        gljHandlesNoteCurrent(glXGetCurrentContext());
-    }
-    if (!released) {
+    if (!connection || !releaseCurrent(connection)) {
         fputs("Tarvek: gljFree failed\n", stderr);
         fflush(stderr);
         return JNI_FALSE;
@@ -882,14 +886,10 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, j
         return JNI_FALSE;
     }
     GljContextRef entry = gljHandlesByContext(contextHandle);
-    bool released = false;
     // Only the open's own pair of handles is accepted, and a context that
     // another thread has current stays: its connection must outlive that use.
-    if (entry && entry->displayHandle == displayHandle && !gljHandlesHeldElsewhere(entry)) {
-        XErrorTrap trap(entry->display);
-        released = glXMakeCurrent(entry->display, None, nullptr) && !trap.sync();
-        gljHandlesNoteCurrent(glXGetCurrentContext());
-    }
+    bool released = entry && entry->displayHandle == displayHandle &&
+                    !gljHandlesHeldElsewhere(entry) && releaseCurrent(entry);
     if (!released) {
         fputs("Tarvek: gljDestroy failed\n", stderr);
         fflush(stderr);
