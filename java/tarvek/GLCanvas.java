@@ -103,8 +103,11 @@ public class GLCanvas extends Canvas {
 
     /**
      * Draws a frame now on the calling thread: opens the context the first
-     * time, follows a size change, calls the listeners and swaps. False when
-     * nothing could be drawn (not shown yet, or no context).
+     * time, follows a size change, calls the listeners and swaps.
+     *
+     * @return false when nothing could be drawn: not shown, of no size, or
+     *         the context could not be opened since the canvas was added
+     * @throws GLException when the first open fails, with the reason
      */
     public boolean render() {
         synchronized (lock) {
@@ -120,9 +123,11 @@ public class GLCanvas extends Canvas {
                 // The window must exist on the server before another connection uses it.
                 Toolkit.getDefaultToolkit().sync();
                 context.setWindowHandle(window).setSize(w, h);
-                if (!context.open()) {
-                    openFailed = true;
-                    return false;
+                try {
+                    context.open();
+                } catch (GLException e) {
+                    openFailed = true; // said once; later frames draw nothing
+                    throw e;
                 }
                 opened = true;
                 width = -1;

@@ -1,5 +1,8 @@
 package tarvek;
 
+import java.awt.image.BufferedImage;
+import java.awt.image.DataBufferInt;
+
 /**
  * A GLX rendering context: for the X window of a Java component, for a child
  * window of its own inside it, or offscreen in a GLX pixmap.
@@ -12,18 +15,19 @@ package tarvek;
  *
  * <pre>
  * try (GLContext context = new GLContext().setOffscreen(true).setSize(256, 256)) {
- *     if (!context.open())
- *         throw new IllegalStateException("no GL context");
+ *     context.open();
  *     gl.glClearColor(1f, 0f, 0f, 1f);
  *     gl.glClear(GLEnum.GL_COLOR_BUFFER_BIT);
  *     int[] argb = context.readARGB(0, 0, 256, 256);
  * }
  * </pre>
  *
- * <p>A context is current on at most one thread: {@link #makeCurrent()} fails
- * while another thread holds it, so a thread that is done with a frame calls
- * {@link #release()}. Failures are reported as false results, with a diagnostic
- * line of the native library on standard error.
+ * <p>A context is current on at most one thread: {@link #makeCurrent()} returns
+ * false while another thread holds it, so a thread that is done with a frame
+ * calls {@link #release()}. Failures a program cannot go on from (an open that
+ * finds no way to render, a make-current of a destroyed context, a close that
+ * cannot destroy) throw a {@link GLException} that says why; the native
+ * library also writes its diagnostic line on standard error.
  */
 public class GLContext implements AutoCloseable {
     static {
@@ -211,32 +215,59 @@ public class GLContext implements AutoCloseable {
 
     /**
      * Creates the context on an X connection of its own and leaves it current
-     * on the calling thread. False when no visual, drawable and context could
-     * be found; the fields then stay as they were.
+     * on the calling thread. When it fails the fields stay as they were.
      *
+     * @throws GLException why no context was made: the X display cannot be
+     *         opened, the window handle is not a window, no visual matches
+     *         the request, or no context could be created
      * @throws IllegalStateException when this context is open already
      */
-    public boolean open() {
+    public void open() {
         requireClosed();
-        return openOpenGLNative();
+        NativeDiagnostics.lastError(); // an older failure is not this one's
+        if (!openOpenGLNative())
+            throw new GLException("cannot open a GL context: "
+                    + NativeDiagnostics.lastErrorOr("see the diagnostic lines on standard error"));
     }
 
-    /** Makes the context current on the calling thread; false while another thread holds it. */
+    /**
+     * Makes the context current on the calling thread.
+     *
+     * @return true when it is current here; false while another thread holds it
+     * @throws GLException when the context is not open (never opened, or destroyed)
+     */
     public boolean makeCurrent() {
-        return gljMakeCurrentNative(displayHandle, windowHandle, glContext);
+        boolean made = gljMakeCurrentNative(displayHandle, windowHandle, glContext);
+        if (!made && !isOpen())
+            throw new GLException("cannot make the context current: "
+                    + NativeDiagnostics.lastErrorOr("the context is not open"));
+        return made;
     }
 
-    /** Releases whatever context is current on the calling thread. */
+    /**
+     * Releases whatever context is current on the calling thread.
+     *
+     * @return false when the X server refused or the context is not open
+     */
     public boolean release() {
         return gljFreeNative(displayHandle, windowHandle, glContext);
     }
 
-    /** Shows the back buffer, or waits for GL to finish a single-buffered frame. */
+    /**
+     * Shows the back buffer, or waits for GL to finish a single-buffered frame.
+     *
+     * @return false when the context is not open
+     */
     public boolean swap() {
         return gljSwapNative(displayHandle, windowHandle, glContext, doubleBuffer);
     }
 
-    /** Resizes an own child window; for other drawables it only waits for GL. */
+    /**
+     * Resizes an own child window; for other drawables it only waits for GL.
+     *
+     * @param width the new width in pixels
+     * @param height the new height in pixels
+     */
     public void resize(int width, int height) {
         boolean own = createOwnWindow && !offScreenRenderer && isOpen();
         gljResizeNative(own, displayHandle, windowHandle, width, height);
@@ -246,25 +277,54 @@ public class GLContext implements AutoCloseable {
         }
     }
 
-    /** Whether this context is the one current on the calling thread. */
+    /**
+     * Whether this context is the one current on the calling thread.
+     *
+     * @return true when it is open and current here
+     */
     public boolean isCurrent() {
         return isOpen() && gljIsContextCurrentNative(glContext);
     }
 
     /**
      * Destroys the context, its offscreen pixmap and its X connection; afterwards
-     * no context is current on the calling thread. False when it is not open or
-     * another thread has it current.
+     * no context is current on the calling thread.
+     *
+     * @return false when it is not open or another thread has it current
      */
     public boolean destroy() {
         return gljDestroyNative();
     }
 
-    /** Destroys the context when it is open. */
+    /**
+     * Destroys the context when it is open.
+     *
+     * @throws GLException when it cannot be destroyed, for example while
+     *         another thread has it current
+     */
     @Override
     public void close() {
-        if (isOpen())
-            destroy();
+        if (!isOpen())
+            return;
+        NativeDiagnostics.lastError();
+        if (!destroy())
+            throw new GLException("cannot destroy the GL context: "
+                    + NativeDiagnostics.lastErrorOr("see the diagnostic lines on standard error"));
+    }
+
+    /**
+     * Sets how many display refreshes a {@link #swap()} waits for (0: none,
+     * 1: vsync; a negative interval asks for adaptive vsync where offered),
+     * through the GLX swap-control extension the display offers. The context
+     * must be current on the calling thread.
+     *
+     * @param interval the number of refreshes between swaps
+     * @return true when an extension was offered and took the interval; false
+     *         where none is offered, the interval was refused, or the context
+     *         is not current here
+     */
+    public boolean setSwapInterval(int interval) {
+        return isOpen() && gljSwapIntervalNative(displayHandle, interval);
     }
 
     // ------------------------------------------------------------------
@@ -274,17 +334,62 @@ public class GLContext implements AutoCloseable {
      * Reads a rectangle of the current context's picture as 0xAARRGGBB ints,
      * top row first, as Java images hold them; from the back buffer of a
      * double-buffered context, else from the front buffer.
+     *
+     * @param x left edge in GL window coordinates
+     * @param y bottom edge in GL window coordinates
+     * @param width width in pixels
+     * @param height height in pixels
+     * @return width x height pixels, row by row
      */
     public int[] readARGB(int x, int y, int width, int height) {
-        int count = Math.multiplyExact(Math.max(width, 0), Math.max(height, 0));
-        int[] argb = new int[count];
-        byte[] bytes = new byte[Math.multiplyExact(count, 4)];
-        gljReadPixelGL2AWT(x, y, width, height, GLEnum.GL_RGBA, GLEnum.GL_UNSIGNED_BYTE,
-                doubleBuffer ? GLEnum.GL_BACK : GLEnum.GL_FRONT, bytes, argb);
+        int[] argb = new int[Math.multiplyExact(Math.max(width, 0), Math.max(height, 0))];
+        readInto(x, y, width, height, argb);
         return argb;
     }
 
-    /** Reads a rectangle of the current context's picture as GL gives it, bottom row first. */
+    // The native converts into argb; the bytes are its scratch for GL's RGBA.
+    private void readInto(int x, int y, int width, int height, int[] argb) {
+        byte[] bytes = new byte[Math.multiplyExact(argb.length, 4)];
+        gljReadPixelGL2AWT(x, y, width, height, GLEnum.GL_RGBA, GLEnum.GL_UNSIGNED_BYTE,
+                doubleBuffer ? GLEnum.GL_BACK : GLEnum.GL_FRONT, bytes, argb);
+    }
+
+    /**
+     * Reads a rectangle of this context's picture into an image, top row first,
+     * from the back buffer of a double-buffered context, else from the front
+     * buffer. The pixels are converted straight into the image's own raster.
+     * The context must be current on the calling thread.
+     *
+     * @param x left edge in GL window coordinates
+     * @param y bottom edge in GL window coordinates
+     * @param width width in pixels, at least 1
+     * @param height height in pixels, at least 1
+     * @return a {@link BufferedImage#TYPE_INT_ARGB} image of width x height
+     * @throws IllegalArgumentException when width or height is below 1
+     * @throws GLException when this context is not current on the calling thread
+     */
+    public BufferedImage readImage(int x, int y, int width, int height) {
+        if (width < 1 || height < 1)
+            throw new IllegalArgumentException("an image needs a positive size, not " + width + " x " + height);
+        if (!isCurrent())
+            throw new GLException("cannot read an image: the context is not current on this thread");
+        BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
+        readInto(x, y, width, height, ((DataBufferInt) image.getRaster().getDataBuffer()).getData());
+        return image;
+    }
+
+    /**
+     * Reads a rectangle of the current context's picture as GL gives it, bottom row first.
+     *
+     * @param x left edge in GL window coordinates
+     * @param y bottom edge in GL window coordinates
+     * @param width width in pixels
+     * @param height height in pixels
+     * @param format the GL pixel format, for example {@code GL_RGBA}
+     * @param type the GL component type, for example {@code GL_UNSIGNED_BYTE}
+     * @param buffer the GL buffer to read, for example {@code GL_BACK}
+     * @param pixels receives the pixels; refused with a diagnostic line when too short
+     */
     public void readPixels(int x, int y, int width, int height, int format, int type, int buffer,
             byte[] pixels) {
         gljReadPixelGL2AWT(x, y, width, height, format, type, buffer, pixels);
@@ -359,4 +464,6 @@ public class GLContext implements AutoCloseable {
     public native void gljCpyOffScrnImg2Buffer(int width, int height, int format, int[] dest);
 
     public native void gljCpyOffScrnImg2Buffer(int width, int height, int format, byte[] dest);
+
+    private native boolean gljSwapIntervalNative(int display, int interval);
 }
