@@ -34,7 +34,7 @@ public class GLContext implements AutoCloseable {
         NativeLibraries.load("TarvekKoxGljJNI");
     }
 
-    /** When true at an open, the native library reports what it does. */
+    /** When true at an open, the native library reports on standard error what it does. */
     public static boolean gljNativeDebug = false;
 
     // Request fields, read by the open; the feature fields receive what was granted.
@@ -63,46 +63,90 @@ public class GLContext implements AutoCloseable {
     // ------------------------------------------------------------------
     // Wanted features; after an open the getters tell what was granted
 
-    /** Asks for a double-buffered visual. */
+    /**
+     * Asks for a double-buffered visual (the default).
+     *
+     * @param wanted whether to ask for it
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setDoubleBuffer(boolean wanted) {
         requireClosed();
         doubleBuffer = wanted;
         return this;
     }
 
+    /**
+     * Whether double buffering is asked for, or after an open, granted.
+     *
+     * @return true for double buffering
+     */
     public boolean isDoubleBuffer() {
         return doubleBuffer;
     }
 
-    /** Asks for stereo buffers. */
+    /**
+     * Asks for stereo buffers.
+     *
+     * @param wanted whether to ask for them
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setStereo(boolean wanted) {
         requireClosed();
         stereoView = wanted;
         return this;
     }
 
+    /**
+     * Whether stereo is asked for, or after an open, granted.
+     *
+     * @return true for stereo buffers
+     */
     public boolean isStereo() {
         return stereoView;
     }
 
-    /** Asks for an RGBA visual; false accepts colour index. */
+    /**
+     * Asks for an RGBA visual (the default); false accepts colour index.
+     *
+     * @param wanted whether to ask for RGBA
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setRgba(boolean wanted) {
         requireClosed();
         rgba = wanted;
         return this;
     }
 
+    /**
+     * Whether RGBA is asked for, or after an open, granted.
+     *
+     * @return true for RGBA, false for colour index
+     */
     public boolean isRgba() {
         return rgba;
     }
 
-    /** Asks for at least this many stencil bits. */
+    /**
+     * Asks for at least this many stencil bits.
+     *
+     * @param bits the least stencil size
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setStencilBits(int bits) {
         requireClosed();
         stencilBits = bits;
         return this;
     }
 
+    /**
+     * The stencil size asked for, or after an open, granted.
+     *
+     * @return bits of stencil
+     */
     public int getStencilBits() {
         return stencilBits;
     }
@@ -110,6 +154,10 @@ public class GLContext implements AutoCloseable {
     /**
      * Asks for at least this many bits in each accumulation channel. After an
      * open, {@link #getAccumSize()} tells the sum of the four channels.
+     *
+     * @param bitsPerChannel the least size of each channel
+     * @return this context
+     * @throws IllegalStateException when the context is open
      */
     public GLContext setAccumSize(int bitsPerChannel) {
         requireClosed();
@@ -117,22 +165,46 @@ public class GLContext implements AutoCloseable {
         return this;
     }
 
+    /**
+     * The accumulation size asked for per channel, or after an open, the
+     * granted sum of the four channels.
+     *
+     * @return bits of accumulation buffer
+     */
     public int getAccumSize() {
         return accumSize;
     }
 
-    /** Renders into an offscreen GLX pixmap of {@link #setSize} instead of a window. */
+    /**
+     * Renders into an offscreen GLX pixmap of {@link #setSize} instead of a window.
+     *
+     * @param offscreen whether to render offscreen
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setOffscreen(boolean offscreen) {
         requireClosed();
         offScreenRenderer = offscreen;
         return this;
     }
 
+    /**
+     * Whether the context renders offscreen.
+     *
+     * @return true for an offscreen pixmap
+     */
     public boolean isOffscreen() {
         return offScreenRenderer;
     }
 
-    /** Size of an own child window or of the offscreen pixmap. */
+    /**
+     * Size of an own child window or of the offscreen pixmap.
+     *
+     * @param width width in pixels
+     * @param height height in pixels
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setSize(int width, int height) {
         requireClosed();
         createwinw = width;
@@ -140,10 +212,20 @@ public class GLContext implements AutoCloseable {
         return this;
     }
 
+    /**
+     * Width of an own child window or of the offscreen pixmap.
+     *
+     * @return width in pixels
+     */
     public int getWidth() {
         return createwinw;
     }
 
+    /**
+     * Height of an own child window or of the offscreen pixmap.
+     *
+     * @return height in pixels
+     */
     public int getHeight() {
         return createwinh;
     }
@@ -152,6 +234,10 @@ public class GLContext implements AutoCloseable {
      * Starts with a child window of its own inside the given window. The open
      * also moves to one when the given window cannot take the context; after
      * an open this tells whether an own window is used.
+     *
+     * @param own whether to start with an own child window
+     * @return this context
+     * @throws IllegalStateException when the context is open
      */
     public GLContext setOwnWindow(boolean own) {
         requireClosed();
@@ -159,6 +245,11 @@ public class GLContext implements AutoCloseable {
         return this;
     }
 
+    /**
+     * Whether an own child window is asked for, or after an open, used.
+     *
+     * @return true for an own child window
+     */
     public boolean isOwnWindow() {
         return createOwnWindow;
     }
@@ -167,6 +258,10 @@ public class GLContext implements AutoCloseable {
      * The X window to render into (for an AWT component see
      * {@link AWTBridge#windowOf}); after an open, the drawable the context is
      * bound to: that window, the own child window, or the GLX pixmap.
+     *
+     * @param xWindow the X window id
+     * @return this context
+     * @throws IllegalStateException when the context is open
      */
     public GLContext setWindowHandle(int xWindow) {
         requireClosed();
@@ -174,11 +269,23 @@ public class GLContext implements AutoCloseable {
         return this;
     }
 
+    /**
+     * The X window given, or after an open, the drawable the context is bound to.
+     *
+     * @return an X window or GLX pixmap id
+     */
     public int getWindowHandle() {
         return windowHandle;
     }
 
-    /** Shares display lists with an open context; null for none. */
+    /**
+     * Shares display lists with an open context.
+     *
+     * @param other the context to share with; null for none
+     * @return this context
+     * @throws IllegalArgumentException when the other context is not open
+     * @throws IllegalStateException when this context is open
+     */
     public GLContext setShareWith(GLContext other) {
         requireClosed();
         if (other != null && !other.isOpen())
@@ -190,22 +297,38 @@ public class GLContext implements AutoCloseable {
     // ------------------------------------------------------------------
     // Handles
 
-    /** True between a successful {@link #open()} and {@link #destroy()}. */
+    /**
+     * Whether the context is open.
+     *
+     * @return true between a successful {@link #open()} and {@link #destroy()}
+     */
     public boolean isOpen() {
         return glContext != 0;
     }
 
-    /** The library's handle of the context's own X connection; 0 when not open. */
+    /**
+     * The library's handle of the context's own X connection.
+     *
+     * @return the handle; 0 when not open
+     */
     public int getDisplayHandle() {
         return displayHandle;
     }
 
-    /** The library's handle of the GLX context; 0 when not open. */
+    /**
+     * The library's handle of the GLX context.
+     *
+     * @return the handle; 0 when not open
+     */
     public int getContextHandle() {
         return glContext;
     }
 
-    /** The X pixmap behind an offscreen context; 0 otherwise. */
+    /**
+     * The X pixmap behind an offscreen context.
+     *
+     * @return the pixmap id; 0 when not open or not offscreen
+     */
     public int getPixmapHandle() {
         return pixmapHandle;
     }
@@ -403,12 +526,20 @@ public class GLContext implements AutoCloseable {
     // ------------------------------------------------------------------
     // Native library information
 
-    /** The version text of the native context library. */
+    /**
+     * The version text of the native context library.
+     *
+     * @return "2.4.1.0"
+     */
     public static String getNativeVersion() {
         return gljGetNativeLibVersionNative();
     }
 
-    /** The vendor text of the native context library. */
+    /**
+     * The vendor text of the native context library.
+     *
+     * @return the vendor's name
+     */
     public static String getNativeVendor() {
         return gljGetNativeLibVendorNative();
     }
@@ -418,51 +549,170 @@ public class GLContext implements AutoCloseable {
      * example "glTexImage3DEXT". Some GL libraries hand out an address for any
      * name; whether the GL really supports the function is told by its version
      * and extension strings.
+     *
+     * @param name the entry point
+     * @return true when the lookup gives an address
      */
     public static boolean isFunctionAvailable(String name) {
         return gljTestGLProc(name, false);
     }
 
-    /** True when this build uses the JNI 1.2 libraries (-Dtarvek.jni12=true). */
+    /**
+     * Which variant of the native libraries is loaded.
+     *
+     * @return true for the JNI 1.2 libraries (-Dtarvek.jni12=true)
+     */
     public static boolean isJni12() {
         return NativeLibraries.JNI12;
     }
 
     // ------------------------------------------------------------------
-    // Natives
+    // Natives: the native library's own interface, for programs that drive the
+    // handles themselves. Failures are false results with a diagnostic line.
 
+    /**
+     * The version text of the native context library.
+     *
+     * @return "2.4.1.0"
+     */
     public static native String gljGetNativeLibVersionNative();
 
+    /**
+     * The vendor text of the native context library.
+     *
+     * @return the vendor's name
+     */
     public static native String gljGetNativeLibVendorNative();
 
-    /** Writes the GL and JNI type sizes to standard error; true when they fit together. */
+    /**
+     * Writes the GL and JNI type sizes to standard error.
+     *
+     * @return true when they fit together
+     */
     public static native boolean gljCheckGLTypesNative();
 
-    /** Whether the resolver finds the named entry point; verbose reports the lookup. */
+    /**
+     * Whether the resolver finds the named entry point.
+     *
+     * @param name the entry point, for example "glBegin"
+     * @param verbose reports the lookup on standard output
+     * @return true when an address was found
+     */
     public static native boolean gljTestGLProc(String name, boolean verbose);
 
+    /**
+     * Opens the context that the fields describe, as {@link #open()} does.
+     *
+     * @return false when no context was made; the fields then stay as they were
+     */
     public native boolean openOpenGLNative();
 
+    /**
+     * Makes the context current on the calling thread, bound to the drawable.
+     *
+     * @param display the display handle of the context's open
+     * @param drawable the window or GLX pixmap to draw into
+     * @param context the context handle
+     * @return false when the handles are not an open pair or another thread holds the context
+     */
     public native boolean gljMakeCurrentNative(int display, int drawable, int context);
 
+    /**
+     * Releases whatever context is current on the calling thread.
+     *
+     * @param display the display handle of an open context
+     * @param drawable not used
+     * @param context not used
+     * @return false when the display handle is not known or the server refused
+     */
     public native boolean gljFreeNative(int display, int drawable, int context);
 
+    /**
+     * Shows the back buffer, or waits for GL when single-buffered.
+     *
+     * @param display the display handle
+     * @param drawable the drawable to swap
+     * @param context not used
+     * @param doubleBuffer whether to swap rather than wait
+     * @return false when the display handle is not known
+     */
     public native boolean gljSwapNative(int display, int drawable, int context, boolean doubleBuffer);
 
+    /**
+     * Waits for GL and, when asked to, resizes a window.
+     *
+     * @param resize whether to resize the window
+     * @param display the display handle
+     * @param window the window to resize
+     * @param width the new width
+     * @param height the new height
+     */
     public native void gljResizeNative(boolean resize, int display, int window, int width, int height);
 
+    /**
+     * Whether the context is the one current on the calling thread.
+     *
+     * @param context the context handle; 0 asks whether none is current
+     * @return true when it is
+     */
     public native boolean gljIsContextCurrentNative(int context);
 
+    /**
+     * Destroys the context that the fields hold and clears them, as {@link #destroy()} does.
+     *
+     * @return false when it is not open or another thread holds it
+     */
     public native boolean gljDestroyNative();
 
+    /**
+     * Reads pixels of the current context as GL gives them, bottom row first.
+     *
+     * @param x left edge
+     * @param y bottom edge
+     * @param width width in pixels
+     * @param height height in pixels
+     * @param format the GL pixel format
+     * @param type the GL component type
+     * @param buffer the GL buffer to read
+     * @param pixels receives the pixels
+     */
     public native void gljReadPixelGL2AWT(int x, int y, int width, int height, int format, int type,
             int buffer, byte[] pixels);
 
+    /**
+     * Reads pixels of the current context and converts them to 0xAARRGGBB ints, top row first.
+     *
+     * @param x left edge
+     * @param y bottom edge
+     * @param width width in pixels
+     * @param height height in pixels
+     * @param format {@code GL_RGBA} or {@code GL_RGB}
+     * @param type {@code GL_UNSIGNED_BYTE}
+     * @param buffer the GL buffer to read
+     * @param pixels the bytes as GL gives them, bottom row first
+     * @param argb receives the converted pixels
+     */
     public native void gljReadPixelGL2AWT(int x, int y, int width, int height, int format, int type,
             int buffer, byte[] pixels, int[] argb);
 
+    /**
+     * Copies the raw image of an offscreen context's X pixmap, row stride included.
+     *
+     * @param width width in pixels
+     * @param height height in pixels
+     * @param format {@code GL_RGB} reads the low 24 planes only
+     * @param dest receives as many ints as it holds
+     */
     public native void gljCpyOffScrnImg2Buffer(int width, int height, int format, int[] dest);
 
+    /**
+     * Does nothing: a byte array is not a destination of the copy.
+     *
+     * @param width not used
+     * @param height not used
+     * @param format not used
+     * @param dest not used
+     */
     public native void gljCpyOffScrnImg2Buffer(int width, int height, int format, byte[] dest);
 
     private native boolean gljSwapIntervalNative(int display, int interval);
