@@ -31,6 +31,64 @@ namespace tarvek::hand {
 // catalogue; a declaration the generated code needs but this header lacks is
 // a build error, which is the point.
 
+// Vertex arrays: the GL keeps the pointer.
+void glVertexPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                     jarray ptr, char letter);
+void glNormalPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray ptr,
+                     char letter);
+void glColorPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                    jarray ptr, char letter);
+void glIndexPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray ptr,
+                    char letter);
+void glTexCoordPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                       jarray ptr, char letter);
+void glEdgeFlagPointer(JNIEnv *env, TarvekGLProc entry, jint stride, jarray ptr, char letter);
+void glInterleavedArrays(JNIEnv *env, TarvekGLProc entry, jint format, jint stride,
+                         jarray pointer, char letter);
+void glVertexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                        jint count, jarray pointer, char letter);
+void glNormalPointerEXT(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jint count,
+                        jarray pointer, char letter);
+void glColorPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                       jint count, jarray pointer, char letter);
+void glIndexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jint count,
+                       jarray pointer, char letter);
+void glTexCoordPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                          jint count, jarray pointer, char letter);
+void glEdgeFlagPointerEXT(JNIEnv *env, TarvekGLProc entry, jint stride, jint count,
+                          jbooleanArray pointer);
+
+// Drawing calls: they read what the vertex-array pointers lead to.
+void glArrayElement(JNIEnv *env, TarvekGLProc entry, jint i);
+void glArrayElementEXT(JNIEnv *env, TarvekGLProc entry, jint i);
+void glDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint count);
+void glDrawArraysEXT(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint count);
+void glDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint count, jint type,
+                    jarray indices, char letter);
+void glDrawRangeElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint start, jint end,
+                         jint count, jint type, jarray indices, char letter);
+void glLockArraysEXT(JNIEnv *env, TarvekGLProc entry, jint first, jint count);
+void glUnlockArraysEXT(JNIEnv *env, TarvekGLProc entry);
+
+// Client state that decides which arrays a drawing call reads.
+void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);
+void glDisableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);
+void glPushClientAttrib(JNIEnv *env, TarvekGLProc entry, jint mask);
+void glPopClientAttrib(JNIEnv *env, TarvekGLProc entry);
+void glClientActiveTextureARB(JNIEnv *env, TarvekGLProc entry, jint texture);
+
+// Feedback and selection: the GL writes the buffer until glRenderMode.
+void glFeedbackBuffer(JNIEnv *env, TarvekGLProc entry, jint size, jint type,
+                      jfloatArray buffer);
+void glSelectBuffer(JNIEnv *env, TarvekGLProc entry, jint size, jintArray buffer);
+jint glRenderMode(JNIEnv *env, TarvekGLProc entry, jint mode);
+
+// The GL answers with an address, which never reaches Java.
+void glGetPointerv(JNIEnv *env, TarvekGLProc entry, jint pname, jobjectArray params,
+                   char letter);
+void glGetPointervEXT(JNIEnv *env, TarvekGLProc entry, jint pname, jobjectArray params,
+                      char letter);
+
 } // namespace tarvek::hand
 
 #endif
