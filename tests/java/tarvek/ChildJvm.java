@@ -10,8 +10,10 @@ import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
+import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
+import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
 /**
@@ -21,6 +23,9 @@ import java.util.regex.Pattern;
 final class ChildJvm {
     private static final Pattern JNI_WARNING = Pattern.compile(
             "WARNING in native method|WARNING: JNI|FATAL ERROR in native method|JNI DETECTED ERROR");
+    // What the sanitized build's runtime prints when it finds a fault, whatever the exit code.
+    private static final Pattern SANITIZER_REPORT = Pattern.compile(
+            "ERROR: (Address|Leak|UndefinedBehavior)Sanitizer[^\n]*|runtime error:[^\n]*");
 
     /** What a child JVM printed and how it ended. */
     static final class Result {
@@ -52,8 +57,30 @@ final class ChildJvm {
         return run(main, env, List.of(), args);
     }
 
-    /** Runs main with extra environment and JVM options; fails on any JNI warning. */
+    /**
+     * Runs main with extra environment and JVM options; fails on any JNI warning
+     * and on any report of the sanitizers.
+     */
     static Result run(Class<?> main, Map<String, String> env, List<String> jvmOptions, String... args) {
+        Result result = launch(main, env, jvmOptions, args);
+        assertFalse(JNI_WARNING.matcher(result.out + result.err).find(),
+                () -> "JNI warning in child JVM:\n" + result);
+        assertFalse(sanitizerReport(result).isPresent(), () -> "sanitizer report in child JVM:\n" + result);
+        return result;
+    }
+
+    /** The first line of a sanitizer report in what the child printed. */
+    static Optional<String> sanitizerReport(Result result) {
+        Matcher m = SANITIZER_REPORT.matcher(result.out + result.err);
+        return m.find() ? Optional.of(m.group()) : Optional.empty();
+    }
+
+    static Result launch(Class<?> main, Map<String, String> env, String... args) {
+        return launch(main, env, List.of(), args);
+    }
+
+    /** Runs main as run does, but leaves judging its output to the caller. */
+    static Result launch(Class<?> main, Map<String, String> env, List<String> jvmOptions, String... args) {
         List<String> command = new ArrayList<>();
         command.add(System.getProperty("java.home") + "/bin/java");
         command.add("-Xcheck:jni");
@@ -67,6 +94,10 @@ final class ChildJvm {
         command.addAll(List.of(args));
         ProcessBuilder builder = new ProcessBuilder(command);
         builder.environment().putAll(env);
+        // The sanitizer runtime that this JVM was started with must stay first in the child too.
+        String preload = System.getenv("LD_PRELOAD");
+        if (preload != null && env.containsKey("LD_PRELOAD"))
+            builder.environment().put("LD_PRELOAD", preload + ":" + env.get("LD_PRELOAD"));
         try {
             Process process = builder.start();
             process.getOutputStream().close();
@@ -76,10 +107,7 @@ final class ChildJvm {
                 process.destroyForcibly();
                 throw new AssertionError("child JVM did not end: " + command);
             }
-            Result result = new Result(out.join(), err.join(), process.exitValue());
-            assertFalse(JNI_WARNING.matcher(result.out + result.err).find(),
-                    () -> "JNI warning in child JVM:\n" + result);
-            return result;
+            return new Result(out.join(), err.join(), process.exitValue());
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         } catch (InterruptedException e) {
