@@ -62,11 +62,14 @@ final class ChildJvm {
      * and on any report of the sanitizers.
      */
     static Result run(Class<?> main, Map<String, String> env, List<String> jvmOptions, String... args) {
-        Result result = launch(main, env, jvmOptions, args);
-        assertFalse(JNI_WARNING.matcher(result.out + result.err).find(),
-                () -> "JNI warning in child JVM:\n" + result);
-        assertFalse(sanitizerReport(result).isPresent(), () -> "sanitizer report in child JVM:\n" + result);
-        return result;
+        return start(main, env, testOptions(jvmOptions), System.getProperty("java.class.path"), false, true,
+                args);
+    }
+
+    /** Runs main as run does, but leaves judging its output to the caller. */
+    static Result launch(Class<?> main, Map<String, String> env, String... args) {
+        return start(main, env, testOptions(List.of()), System.getProperty("java.class.path"), false, false,
+                args);
     }
 
     /** The first line of a sanitizer report in what the child printed. */
@@ -75,24 +78,36 @@ final class ChildJvm {
         return m.find() ? Optional.of(m.group()) : Optional.empty();
     }
 
-    static Result launch(Class<?> main, Map<String, String> env, String... args) {
-        return launch(main, env, List.of(), args);
+    private static List<String> testOptions(List<String> jvmOptions) {
+        List<String> options = new ArrayList<>();
+        options.add("-Djava.library.path=" + System.getProperty("java.library.path"));
+        options.add("-Dtarvek.test.fixtures=" + System.getProperty("tarvek.test.fixtures"));
+        options.addAll(jvmOptions);
+        return options;
     }
 
-    /** Runs main as run does, but leaves judging its output to the caller. */
-    static Result launch(Class<?> main, Map<String, String> env, List<String> jvmOptions, String... args) {
+    /**
+     * Runs main with only the given class path: no java.library.path and no
+     * LD_LIBRARY_PATH, as a program started with a jar alone.
+     */
+    static Result runWithClassPath(String classPath, Class<?> main, String... args) {
+        return start(main, Map.of(), List.of(), classPath, true, true, args);
+    }
+
+    private static Result start(Class<?> main, Map<String, String> env, List<String> jvmOptions,
+            String classPath, boolean bare, boolean judge, String... args) {
         List<String> command = new ArrayList<>();
         command.add(System.getProperty("java.home") + "/bin/java");
         command.add("-Xcheck:jni");
-        command.add("-Djava.library.path=" + System.getProperty("java.library.path"));
         command.add("-Dtarvek.jni12=" + System.getProperty("tarvek.jni12", "false"));
-        command.add("-Dtarvek.test.fixtures=" + System.getProperty("tarvek.test.fixtures"));
         command.addAll(jvmOptions);
         command.add("-cp");
-        command.add(System.getProperty("java.class.path"));
+        command.add(classPath);
         command.add(main.getName());
         command.addAll(List.of(args));
         ProcessBuilder builder = new ProcessBuilder(command);
+        if (bare)
+            builder.environment().remove("LD_LIBRARY_PATH");
         builder.environment().putAll(env);
         // The sanitizer runtime that this JVM was started with must stay first in the child too.
         String preload = System.getenv("LD_PRELOAD");
@@ -107,7 +122,14 @@ final class ChildJvm {
                 process.destroyForcibly();
                 throw new AssertionError("child JVM did not end: " + command);
             }
-            return new Result(out.join(), err.join(), process.exitValue());
+            Result result = new Result(out.join(), err.join(), process.exitValue());
+            if (judge) {
+                assertFalse(JNI_WARNING.matcher(result.out + result.err).find(),
+                        () -> "JNI warning in child JVM:\n" + result);
+                assertFalse(sanitizerReport(result).isPresent(),
+                        () -> "sanitizer report in child JVM:\n" + result);
+            }
+            return result;
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         } catch (InterruptedException e) {
