@@ -9,6 +9,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <dlfcn.h>
+
 #include <GL/gl.h>
 
 #include "tarvek_glj.h"
@@ -217,19 +219,44 @@ Registry &registry()
     return *instance;
 }
 
-// The last state this thread used, valid while no context was torn down.
+// Mesa's own current context: a thread-local read, where GLVND's
+// glXGetCurrentContext costs a system call (it checks for a fork) at every
+// call. Only a hint that the current context is still the one this thread
+// last asked GLX about; null where the GL is not Mesa's.
+using MesaContext = void *(*)();
+std::atomic<MesaContext> mesaContextEntry{nullptr};
+std::atomic<bool> mesaContextSought{false};
+
+void *mesaContext()
+{
+    MesaContext entry = mesaContextEntry.load(std::memory_order_relaxed);
+    return entry ? entry() : nullptr;
+}
+
+// Looks for it once a GL context exists, without loading anything.
+void seekMesaContext()
+{
+    if (mesaContextSought.exchange(true))
+        return;
+    if (void *glapi = dlopen("libglapi.so.0", RTLD_LAZY | RTLD_NOLOAD))
+        mesaContextEntry.store(reinterpret_cast<MesaContext>(dlsym(glapi, "_glapi_get_context")));
+}
+
+// What this thread last found for its current context (also that nothing
+// was kept for it), valid while no state was made or torn down.
 struct Recent {
     jlong key = 0;
+    void *mesa = nullptr;
     uint64_t generation = 0;
     std::shared_ptr<ContextState> state;
 };
 thread_local Recent recent;
 
-std::shared_ptr<ContextState> lookup(jlong key, JNIEnv *env)
+std::shared_ptr<ContextState> lookup(jlong key, void *mesa, JNIEnv *env)
 {
     Registry &r = registry();
     uint64_t generation = r.generation.load(std::memory_order_acquire);
-    if (recent.state && recent.key == key && recent.generation == generation)
+    if (recent.key == key && recent.generation == generation && (recent.state || !env))
         return recent.state;
     std::shared_ptr<ContextState> state;
     {
@@ -243,10 +270,11 @@ std::shared_ptr<ContextState> lookup(jlong key, JNIEnv *env)
             state->units = textureUnits();
             state->slots.resize(kTexCoord + state->units);
             r.states.emplace(key, state);
+            // Other threads may hold "nothing kept" for this context.
+            generation = r.generation.fetch_add(1, std::memory_order_acq_rel) + 1;
         }
     }
-    if (state)
-        recent = Recent{key, generation, state};
+    recent = Recent{key, mesa, generation, state};
     return state;
 }
 
@@ -321,14 +349,23 @@ Held::Held(std::shared_ptr<ContextState> state) : state_(std::move(state))
 
 Held find()
 {
+    // Drawing calls come often, also one per vertex: while Mesa's context is
+    // the one last seen, GLX is not asked again.
+    void *mesa = mesaContext();
+    if (mesa && recent.mesa == mesa &&
+        recent.generation == registry().generation.load(std::memory_order_acquire))
+        return Held(recent.state);
     jlong key = GetCurrentGLContext();
-    return Held(key ? lookup(key, nullptr) : nullptr);
+    return Held(key ? lookup(key, mesa, nullptr) : nullptr);
 }
 
 Held findOrCreate(JNIEnv *env)
 {
+    if (Held held = find())
+        return held;
+    seekMesaContext();
     jlong key = GetCurrentGLContext();
-    return Held(key ? lookup(key, env) : nullptr);
+    return Held(key ? lookup(key, mesaContext(), env) : nullptr);
 }
 
 Binding *newBinding(JNIEnv *env, ContextState &state, jarray array, char letter,
