@@ -259,6 +259,30 @@ class GLUTessellationTest {
         }
     }
 
+    @Test
+    void aCallbackCallsJavaThroughTheEnvironmentOfTheThreadThatTessellates() throws Exception {
+        int tess = glu.gluNewTess();
+        Recorder r = new Recorder();
+        // Neither thread has a GL context current: both use the key of no context.
+        Thread registering = new Thread(() -> registerPlain(tess, r));
+        registering.start();
+        registering.join();
+        Throwable[] failure = {null};
+        Thread tessellating = new Thread(() -> {
+            try {
+                feed(tess, STAR, (int[]) null);
+                glu.gluTessEndPolygon(tess);
+            } catch (Throwable t) {
+                failure[0] = t;
+            }
+        });
+        tessellating.start();
+        tessellating.join();
+        glu.gluDeleteTess(tess);
+        assertEquals(null, failure[0]);
+        assertArrayEquals(GluReference.tessellate(STAR.xyz, STAR.contours, STAR.winding), r.records());
+    }
+
     /** Throws at its first vertex and counts every call. */
     public static final class Thrower {
         int vertices;
