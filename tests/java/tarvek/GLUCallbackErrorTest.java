@@ -10,9 +10,7 @@ import static tarvek.GLUEnum.*;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -20,22 +18,11 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** Registration and dispatch errors raise their messages; GLU objects are refused by kind. */
-class GLUCallbackErrorTest {
-    private static final GLUFunc glu = new GLUFuncKoxJNI();
+class GLUCallbackErrorTest extends GlxContextTest {
     private static final String WRONG_WHICH = "Wrong Callback-Function type (\"which\") !";
 
     private int tess;
     private final Sink sink = new Sink();
-
-    @BeforeAll
-    static void openContext() {
-        assertTrue(GlxFixture.open(16, 16), "the test's own GLX context");
-    }
-
-    @AfterAll
-    static void closeContext() {
-        GlxFixture.close();
-    }
 
     @BeforeEach
     void newTess() {

@@ -6,31 +6,18 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
 import static tarvek.GLUEnum.*;
 
-import java.util.function.IntFunction;
+import java.lang.reflect.Array;
+import java.lang.reflect.Method;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** The plain GLU wrappers reach GLU with their arrays and bring its results back. */
-class GLUWrapperTest {
-    private static final GLUFunc glu = new GLUFuncKoxJNI();
-    private static final GLFunc gl = new GLFuncKoxJNI();
+class GLUWrapperTest extends GlxContextTest {
     private static final String NOT_AVAILABLE = "GLU-String not avaiable !";
     private static final double[] IDENTITY = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-    @BeforeAll
-    static void openContext() {
-        assertTrue(GlxFixture.open(16, 16), "the test's own GLX context");
-    }
-
-    @AfterAll
-    static void closeContext() {
-        GlxFixture.close();
-    }
 
     @Test
     void projectAndUnProjectWithIdentityMatrices() {
@@ -76,38 +63,40 @@ class GLUWrapperTest {
                 GL_UNSIGNED_BYTE, out));
     }
 
-    /** One call of each typed overload of both mipmap builders with the given format. */
+    /** Element type, GL type and element count of a 4-pixel RGBA image in each overload. */
     static Stream<Arguments> mipmapOverloads() {
         return Stream.of(
-                Arguments.of("byte", (IntFunction<int[]>) f -> new int[] {
-                    glu.gluBuild1DMipmaps(GL_TEXTURE_1D, 4, 4, f, GL_UNSIGNED_BYTE, new byte[16]),
-                    glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 2, 2, f, GL_UNSIGNED_BYTE, new byte[16])}),
-                Arguments.of("short", (IntFunction<int[]>) f -> new int[] {
-                    glu.gluBuild1DMipmaps(GL_TEXTURE_1D, 4, 4, f, GL_UNSIGNED_SHORT, new short[16]),
-                    glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 2, 2, f, GL_UNSIGNED_SHORT, new short[16])}),
-                Arguments.of("int", (IntFunction<int[]>) f -> new int[] {
-                    glu.gluBuild1DMipmaps(GL_TEXTURE_1D, 4, 4, f, GL_UNSIGNED_BYTE, new int[4]),
-                    glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 2, 2, f, GL_UNSIGNED_BYTE, new int[4])}),
-                Arguments.of("float", (IntFunction<int[]>) f -> new int[] {
-                    glu.gluBuild1DMipmaps(GL_TEXTURE_1D, 4, 4, f, GL_FLOAT, new float[16]),
-                    glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 2, 2, f, GL_FLOAT, new float[16])}),
-                Arguments.of("double", (IntFunction<int[]>) f -> new int[] {
-                    glu.gluBuild1DMipmaps(GL_TEXTURE_1D, 4, 4, f, GL_UNSIGNED_BYTE, new double[2]),
-                    glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 2, 2, f, GL_UNSIGNED_BYTE, new double[2])}),
-                Arguments.of("boolean", (IntFunction<int[]>) f -> new int[] {
-                    glu.gluBuild1DMipmaps(GL_TEXTURE_1D, 4, 4, f, GL_UNSIGNED_BYTE, new boolean[16]),
-                    glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 2, 2, f, GL_UNSIGNED_BYTE, new boolean[16])}),
-                Arguments.of("long", (IntFunction<int[]>) f -> new int[] {
-                    glu.gluBuild1DMipmaps(GL_TEXTURE_1D, 4, 4, f, GL_UNSIGNED_BYTE, new long[2]),
-                    glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 2, 2, f, GL_UNSIGNED_BYTE, new long[2])}));
+                Arguments.of(byte.class, GL_UNSIGNED_BYTE, 16),
+                Arguments.of(short.class, GL_UNSIGNED_SHORT, 16),
+                Arguments.of(int.class, GL_UNSIGNED_BYTE, 4),
+                Arguments.of(float.class, GL_FLOAT, 16),
+                Arguments.of(double.class, GL_UNSIGNED_BYTE, 2),
+                Arguments.of(boolean.class, GL_UNSIGNED_BYTE, 16),
+                Arguments.of(long.class, GL_UNSIGNED_BYTE, 2));
+    }
+
+    /** The 1D (4 x 1) and 2D (2 x 2) builders' results for the overload of the element type. */
+    private static int[] buildMipmaps(Class<?> element, int type, int length, int format)
+            throws ReflectiveOperationException {
+        Object image = Array.newInstance(element, length);
+        Class<?> array = image.getClass();
+        Method oneD = GLUFunc.class.getMethod("gluBuild1DMipmaps", int.class, int.class, int.class,
+                int.class, int.class, array);
+        Method twoD = GLUFunc.class.getMethod("gluBuild2DMipmaps", int.class, int.class, int.class,
+                int.class, int.class, int.class, array);
+        return new int[] {
+            (Integer) oneD.invoke(glu, GL_TEXTURE_1D, 4, 4, format, type, image),
+            (Integer) twoD.invoke(glu, GL_TEXTURE_2D, 4, 2, 2, format, type, image)};
     }
 
     @ParameterizedTest(name = "{0}[]")
     @MethodSource("mipmapOverloads")
-    void mipmapBuildersLoadTheImageOrAnswerGlusErrorCode(String type, IntFunction<int[]> build) {
-        assertArrayEquals(new int[] {0, 0}, build.apply(GL_RGBA));
+    void mipmapBuildersLoadTheImageOrAnswerGlusErrorCode(Class<?> element, int type, int length)
+            throws ReflectiveOperationException {
+        assertArrayEquals(new int[] {0, 0}, buildMipmaps(element, type, length, GL_RGBA));
         assertEquals(GL_NO_ERROR, gl.glGetError());
-        assertArrayEquals(new int[] {GLU_INVALID_ENUM, GLU_INVALID_ENUM}, build.apply(12345));
+        assertArrayEquals(new int[] {GLU_INVALID_ENUM, GLU_INVALID_ENUM},
+                buildMipmaps(element, type, length, 12345));
     }
 
     @Test
