@@ -3,7 +3,7 @@
 function(tarvek_check_jni_run out err rc what)
   message("${out}")
   message("${err}")
-  string(REGEX MATCH "WARNING in native method|WARNING: JNI|FATAL ERROR in native method|JNI DETECTED ERROR"
+  string(REGEX MATCH "WARNING in native method|WARNING: JNI|FATAL ERROR in native method|JNI DETECTED ERROR|Calling other JNI functions in the scope of"
     warning "${out}${err}")
   if(warning)
     message(FATAL_ERROR "JNI check reported: ${warning}")

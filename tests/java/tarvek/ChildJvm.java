@@ -20,7 +20,7 @@ import java.util.regex.Pattern;
  */
 final class ChildJvm {
     private static final Pattern JNI_WARNING = Pattern.compile(
-            "WARNING in native method|WARNING: JNI|FATAL ERROR in native method|JNI DETECTED ERROR");
+            "WARNING in native method|WARNING: JNI|FATAL ERROR in native method|JNI DETECTED ERROR|Calling other JNI functions in the scope of");
 
     /** What a child JVM printed and how it ended. */
     static final class Result {

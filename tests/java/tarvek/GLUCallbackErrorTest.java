@@ -226,14 +226,23 @@ class GLUCallbackErrorTest extends GlxContextTest {
     }
 
     @Test
-    void aNurbsErrorReachesJavaFromACallThatLendsAnArray() {
+    void anErrorReportedWhileAnArrayIsLentReachesJava() {
+        glu.gluTessCallback(tess, GLU_TESS_ERROR, sink, "error", "(I)V", 0, 0, 0, 0, 0);
+        double[] value = {7};
+        glu.gluGetTessProperty(tess, 12345, value);
+        assertEquals(List.of("error " + GLU_INVALID_ENUM), sink.calls);
+        assertEquals(0, value[0]);
+    }
+
+    @Test
+    void aNurbsErrorReachesJava() {
         int nurb = glu.gluNewNurbsRenderer();
         try {
             glu.gluNurbsCallback(nurb, GLU_ERROR, sink, "error", "(I)V");
             float[] knots = {0, 0, 1, 1};
             float[] control = {0, 0, 0, 1, 1, 0};
             glu.gluBeginCurve(nurb);
-            // An order above the knot count is an error GLU reports while the arrays are lent.
+            // An order above the knot count is an error.
             glu.gluNurbsCurve(nurb, 4, knots, 3, control, 8, GL_MAP1_VERTEX_3);
             glu.gluEndCurve(nurb);
             assertFalse(sink.calls.isEmpty());
