@@ -3,6 +3,7 @@ package tarvek;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLUEnum.*;
 
 import java.util.ArrayList;
@@ -258,6 +259,56 @@ class GLUTessellationTest extends GlxContextTest {
         tessellating.join();
         assertEquals(null, failure[0]);
         assertArrayEquals(GluReference.tessellate(STAR.xyz, STAR.contours, STAR.winding), r.records());
+    }
+
+    /** Records edge flags and errors with the polygon data they come with. */
+    public static final class Flags {
+        final List<String> seen = new ArrayList<>();
+
+        public void edge(boolean flag) {
+            seen.add("edge " + flag);
+        }
+
+        public void edgeData(boolean flag, int[] polygon) {
+            seen.add("edge " + flag + " " + polygon[0]);
+        }
+
+        public void errorData(int error, int[] polygon) {
+            seen.add("error " + error + " " + polygon[0]);
+        }
+    }
+
+    @Test
+    void edgeFlagsReachJavaWithAndWithoutPolygonData() {
+        Flags f = new Flags();
+        glu.gluTessCallback(tess, GLU_TESS_EDGE_FLAG, f, "edge", "(Z)V", 0, 0, 0, 0, 0);
+        feed(tess, HOLE, (int[]) null);
+        glu.gluTessEndPolygon(tess);
+        assertTrue(f.seen.contains("edge true") && f.seen.contains("edge false"), f.seen.toString());
+
+        f.seen.clear();
+        glu.gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, f, "edgeData", "(Z[I)V", 1, 0, 0, 0, 0);
+        feed(tess, HOLE, new int[] {9});
+        glu.gluTessEndPolygon(tess);
+        assertTrue(f.seen.contains("edge true 9") && f.seen.contains("edge false 9"),
+                f.seen.toString());
+    }
+
+    @Test
+    void aDroppedPolygonIsReportedWithItsOwnDataBeforeItIsFreed() {
+        Flags f = new Flags();
+        glu.gluTessCallback(tess, GLU_TESS_ERROR_DATA, f, "errorData", "(I[I)V", 1, 0, 0, 0, 0);
+        glu.gluTessBeginPolygon(tess, new int[] {5});
+        glu.gluTessBeginPolygon(tess, new int[] {6});
+        assertEquals(List.of("error " + GLU_TESS_MISSING_END_POLYGON + " 5"), f.seen);
+        glu.gluTessEndPolygon(tess);
+        // Deleting the tessellator drops the unfinished polygon the same way.
+        int other = glu.gluNewTess();
+        glu.gluTessCallback(other, GLU_TESS_ERROR_DATA, f, "errorData", "(I[I)V", 1, 0, 0, 0, 0);
+        glu.gluTessBeginPolygon(other, new int[] {7});
+        glu.gluDeleteTess(other);
+        assertEquals(List.of("error " + GLU_TESS_MISSING_END_POLYGON + " 5",
+                "error " + GLU_TESS_MISSING_END_POLYGON + " 7"), f.seen);
     }
 
     /** Throws at its first vertex and counts every call. */
