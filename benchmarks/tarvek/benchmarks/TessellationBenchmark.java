@@ -48,10 +48,7 @@ public final class TessellationBenchmark {
         int[] contours = {POINTS};
         GLUFunc glu = new GLUFuncKoxJNI();
         try (GLContext context = new GLContext().setOffscreen(true).setSize(16, 16)) {
-            if (!context.open()) {
-                System.err.println("no GL context");
-                System.exit(1);
-            }
+            context.open();
             int tess = glu.gluNewTess();
             Counter counter = new Counter();
             glu.gluTessCallback(tess, GLUEnum.GLU_TESS_BEGIN, counter, "begin", "(I)V", 0, 0, 0, 0, 0);

@@ -11,9 +11,16 @@ abstract class GlxContextTest {
     static final GLUFunc glu = new GLUFuncKoxJNI();
     static final GLFunc gl = new GLFuncKoxJNI();
 
+    /** A server busy with the connections of earlier tests may refuse one for a moment. */
     @BeforeAll
-    static void openContext() {
-        assertTrue(GlxFixture.open(SIZE, SIZE), "the test's own GLX context");
+    static void openContext() throws InterruptedException {
+        boolean open = GlxFixture.open(SIZE, SIZE);
+        for (int attempt = 1; !open && attempt < 10; attempt++) {
+            GlxFixture.close();
+            Thread.sleep(100);
+            open = GlxFixture.open(SIZE, SIZE);
+        }
+        assertTrue(open, "the test's own GLX context");
     }
 
     @AfterAll
