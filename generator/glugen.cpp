@@ -5,6 +5,7 @@
 //
 // Writes OUT_DIR/OpenGLU_KoxJNI_natives.cpp, OUT_DIR/java/tarvek/GLUFunc.java
 // and OUT_DIR/java/tarvek/GLUFuncKoxJNI.java.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -38,6 +39,7 @@ struct Entry {
     std::string name;
     std::vector<Param> params;
     bool hand = false;
+    std::map<std::string, std::string> checks; // array name -> element count expression
 };
 
 // One element type of the seven typed overloads.
@@ -132,7 +134,7 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
     Entry e;
     e.doc = doc;
     size_t open = line.find('(');
-    size_t close = line.rfind(')');
+    size_t close = line.rfind(')', line.find(';'));
     if (open == std::string::npos || close == std::string::npos || close < open)
         fail(where, "not a prototype");
     std::string head = trim(line.substr(0, open));
@@ -145,8 +147,11 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
     if (tail.empty() || tail[0] != ';')
         fail(where, "missing ';'");
     tail = trim(tail.substr(1));
+    std::string checks;
     if (tail == "hand")
         e.hand = true;
+    else if (tail.rfind("check ", 0) == 0)
+        checks = tail.substr(6);
     else if (!tail.empty())
         fail(where, "unknown marker " + tail);
 
@@ -165,7 +170,46 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
         p.type = parseType(one.substr(0, nameAt + 1), where);
         e.params.push_back(p);
     }
+    std::stringstream list(checks);
+    while (std::getline(list, one, '|')) {
+        size_t colon = one.find(':');
+        if (colon == std::string::npos)
+            fail(where, "check without ':': " + one);
+        std::string name = trim(one.substr(0, colon));
+        bool known = false;
+        for (const Param &p : e.params)
+            known = known || (p.name == name && p.type.kind != Kind::Scalar);
+        if (!known)
+            fail(where, "check of " + name + ", which is no array parameter");
+        e.checks[name] = trim(one.substr(colon + 1));
+    }
     return e;
+}
+
+// A check's expression in the native's terms: parameters become p0, p1, ...
+// and the size functions are those of tarvek::glu.
+std::string checkExpression(const Entry &e, const std::string &expr)
+{
+    std::string out;
+    for (size_t i = 0; i < expr.size();) {
+        if (!isalpha((unsigned char)expr[i])) {
+            out += expr[i++];
+            continue;
+        }
+        size_t j = i;
+        while (j < expr.size() && (isalnum((unsigned char)expr[j]) || expr[j] == '_'))
+            ++j;
+        std::string word = expr.substr(i, j - i);
+        std::string replaced;
+        for (size_t k = 0; k < e.params.size(); ++k)
+            if (e.params[k].name == word)
+                replaced = "p" + std::to_string(k);
+        if (replaced.empty())
+            replaced = word == "true" || word == "false" ? word : "tarvek::glu::" + word;
+        out += replaced;
+        i = j;
+    }
+    return out;
 }
 
 std::vector<Entry> readCatalogue(const std::string &path)
@@ -312,6 +356,17 @@ std::string emitNative(const Native &n)
             o << "    if (!h" << i << ")\n        return" << (ret.empty() ? "" : " 0") << ";\n";
             callsBack = callsBack || t.c != "GLUquadric";
         }
+    }
+    for (size_t i = 0; i < n.types.size(); ++i) {
+        auto check = e.checks.find(e.params[i].name);
+        if (check == e.checks.end())
+            continue;
+        std::string count = checkExpression(e, check->second);
+        if (e.params[i].type.kind == Kind::Typed)
+            count = "tarvek::glu::elementsOf(sizeof(" + n.element + "), " + count + ")";
+        o << "    if (!tarvek::hasElements(env, p" << i << ", " << count << ", \"" << e.name
+          << "\", \"" << e.params[i].name << "\"))\n        return" << (ret.empty() ? "" : " 0")
+          << ";\n";
     }
     std::string access = callsBack ? ", tarvek::Access::Typed" : "";
     std::vector<size_t> arrays;

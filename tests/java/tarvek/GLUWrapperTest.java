@@ -2,6 +2,7 @@ package tarvek;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
 import static tarvek.GLUEnum.*;
@@ -97,6 +98,78 @@ class GLUWrapperTest extends GlxContextTest {
         assertEquals(GL_NO_ERROR, gl.glGetError());
         assertArrayEquals(new int[] {GLU_INVALID_ENUM, GLU_INVALID_ENUM},
                 buildMipmaps(element, type, length, 12345));
+    }
+
+    /** A call, and the exception it must throw before GLU sees its arrays. */
+    static Stream<Arguments> shortArrays() {
+        int[] viewport = {0, 0, 100, 100};
+        double[] one = {0};
+        float[] knots = {0, 0, 0, 0, 1, 1, 1, 1};
+        return Stream.of(
+                Arguments.of("gluProject: model has 15 elements, 16 needed", (Runnable) () ->
+                        glu.gluProject(0, 0, 0, new double[15], IDENTITY, viewport, one, one, one)),
+                Arguments.of("gluUnProject: view has 3 elements, 4 needed", (Runnable) () ->
+                        glu.gluUnProject(0, 0, 0, IDENTITY, IDENTITY, new int[3], one, one, one)),
+                Arguments.of("gluProject: winZ is null, 1 elements needed", (Runnable) () ->
+                        glu.gluProject(0, 0, 0, IDENTITY, IDENTITY, viewport, one, one, null)),
+                Arguments.of("gluPickMatrix: viewport has 2 elements, 4 needed", (Runnable) () ->
+                        glu.gluPickMatrix(1, 1, 2, 2, new int[2])),
+                Arguments.of("gluGetTessProperty: data has 0 elements, 1 needed", (Runnable) () -> {
+                    int tess = glu.gluNewTess();
+                    try {
+                        glu.gluGetTessProperty(tess, GLU_TESS_WINDING_RULE, new double[0]);
+                    } finally {
+                        glu.gluDeleteTess(tess);
+                    }
+                }),
+                // 8 knots of order 4: 4 control points of 3 floats, 5 apart.
+                Arguments.of("gluNurbsCurve: control has 17 elements, 18 needed", (Runnable) () ->
+                        withNurbs(n -> glu.gluNurbsCurve(n, 8, knots, 5, new float[17], 4,
+                                GL_MAP1_VERTEX_3))),
+                Arguments.of("gluNurbsCurve: knots has 7 elements, 8 needed", (Runnable) () ->
+                        withNurbs(n -> glu.gluNurbsCurve(n, 8, new float[7], 3, new float[12], 4,
+                                GL_MAP1_VERTEX_3))),
+                // 4 x 4 points of 3 floats: 3 * 12 + 3 * 3 + 3.
+                Arguments.of("gluNurbsSurface: control has 47 elements, 48 needed", (Runnable) () ->
+                        withNurbs(n -> glu.gluNurbsSurface(n, 8, knots, 8, knots, 12, 3,
+                                new float[47], 4, 4, GL_MAP2_VERTEX_3))),
+                Arguments.of("gluPwlCurve: data has 5 elements, 6 needed", (Runnable) () ->
+                        withNurbs(n -> glu.gluPwlCurve(n, 3, new float[5], 2, GLU_MAP1_TRIM_2))),
+                // Rows of 3 RGB bytes are padded to the unpack alignment of 4.
+                Arguments.of("gluBuild2DMipmaps: data has 20 elements, 21 needed", (Runnable) () ->
+                        glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 3, 2, GL_RGB, GL_UNSIGNED_BYTE,
+                                new byte[20])),
+                Arguments.of("gluBuild1DMipmaps: data has 3 elements, 16 needed", (Runnable) () ->
+                        glu.gluBuild1DMipmaps(GL_TEXTURE_1D, 4, 4, GL_RGBA, GL_FLOAT, new float[3])),
+                Arguments.of("gluScaleImage: dataOut has 15 elements, 16 needed", (Runnable) () ->
+                        glu.gluScaleImage(GL_RGBA, 1, 1, GL_UNSIGNED_BYTE, new byte[4], 2, 2,
+                                GL_UNSIGNED_BYTE, new byte[15])));
+    }
+
+    private static void withNurbs(java.util.function.IntConsumer body) {
+        int nurb = glu.gluNewNurbsRenderer();
+        try {
+            glu.gluBeginCurve(nurb);
+            body.accept(nurb);
+        } finally {
+            glu.gluDeleteNurbsRenderer(nurb);
+        }
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("shortArrays")
+    void arraysShorterThanGluReadsOrWritesAreRefused(String message, Runnable call) {
+        RuntimeException e = assertThrows(RuntimeException.class, call::run);
+        assertTrue(e instanceof ArrayIndexOutOfBoundsException || e instanceof NullPointerException,
+                e.toString());
+        assertEquals(message, e.getMessage());
+    }
+
+    @Test
+    void anImageExactlyAsLongAsItsPaddedRowsIsAccepted() {
+        assertEquals(0, glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 3, 2, GL_RGB, GL_UNSIGNED_BYTE,
+                new byte[21]));
+        assertEquals(GL_NO_ERROR, gl.glGetError());
     }
 
     @Test
