@@ -3,7 +3,7 @@
 function(tarvek_check_jni_run out err rc what)
   message("${out}")
   message("${err}")
-  string(REGEX MATCH "WARNING in native method|WARNING: JNI|Warning: Calling other JNI functions|FATAL ERROR in native method|JNI DETECTED ERROR"
+  string(REGEX MATCH "WARNING in native method|WARNING: JNI|Calling other JNI functions in the scope of|FATAL ERROR in native method|JNI DETECTED ERROR"
     warning "${out}${err}")
   if(warning)
     message(FATAL_ERROR "JNI check reported: ${warning}")

@@ -22,7 +22,7 @@ import java.util.regex.Pattern;
  */
 final class ChildJvm {
     private static final Pattern JNI_WARNING = Pattern.compile(
-            "WARNING in native method|WARNING: JNI|Warning: Calling other JNI functions|FATAL ERROR in native method|JNI DETECTED ERROR");
+            "WARNING in native method|WARNING: JNI|Calling other JNI functions in the scope of|FATAL ERROR in native method|JNI DETECTED ERROR");
     // What the sanitized build's runtime prints when it finds a fault, whatever the exit code.
     private static final Pattern SANITIZER_REPORT = Pattern.compile(
             "ERROR: (Address|Leak|UndefinedBehavior)Sanitizer[^\n]*|runtime error:[^\n]*");
