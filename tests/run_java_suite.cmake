@@ -5,8 +5,11 @@ set(select --scan-class-path ${TEST_JAR})
 if(SELECT)
   set(select --select-class ${SELECT})
 endif()
+# Java2D's XRender pipeline frees the picture of a removed canvas after the
+# server dropped it with the window, and the JDK's X error path then trips
+# -Xcheck:jni on AWT's own thread; GL does not draw through Java2D.
 execute_process(
-  COMMAND ${JAVA} -Xcheck:jni -Djava.awt.headless=false
+  COMMAND ${JAVA} -Xcheck:jni -Djava.awt.headless=false -Dsun.java2d.xrender=false
           -Djava.library.path=${LIB_DIR} -Dtarvek.jni12=${JNI12}
           -Dtarvek.test.fixtures=${FIXTURES}
           -cp ${CLASSPATH}
