@@ -11,6 +11,7 @@ import static tarvek.GLEnum.*;
 import java.awt.BorderLayout;
 import java.awt.EventQueue;
 import java.awt.Frame;
+import java.awt.Graphics;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
 import org.junit.jupiter.api.AfterEach;
@@ -85,6 +86,39 @@ class AnimatorTest {
         GLContext context = canvas.getContext();
         assertTrue(context.makeCurrent(), "released by the loop's thread");
         assertTrue(context.release());
+    }
+
+    /** A canvas that AWT's paints leave alone, so that the animator's frame is the first. */
+    private static final class AnimatedOnly extends GLCanvas {
+        private static final long serialVersionUID = 1L;
+
+        AnimatedOnly(GLContext features) {
+            super(features);
+        }
+
+        @Override
+        public void paint(Graphics g) {
+        }
+    }
+
+    @Test
+    void aCanvasWhoseContextCannotOpenEndsTheLoopWithTheReason() throws Exception {
+        GLContext gone = new GLContext().setOffscreen(true).setSize(4, 4);
+        gone.open();
+        GLContext features = new GLContext().setShareWith(gone);
+        gone.destroy();
+        Counting counting = new Counting();
+        GLCanvas canvas = new AnimatedOnly(features);
+        canvas.addListener(counting);
+        animator = new Animator(canvas);
+        animator.start();
+        frame = GLCanvasTest.show("AnimatorTest", canvas, 32, 32);
+        waitFor("the loop to end", () -> !animator.isRunning());
+        GLException e = assertThrows(GLException.class, animator::stop);
+        assertEquals("cannot open a GL context: the context to share display lists with is not open any more",
+                e.getMessage());
+        assertFalse(canvas.render(), "said once; later frames draw nothing");
+        assertEquals(0, counting.inits.get());
     }
 
     @Test
