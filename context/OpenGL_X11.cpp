@@ -903,6 +903,8 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, j
         gljFail("Tarvek: gljDestroy failed\n", "%s", reason);
         return JNI_FALSE;
     }
+    // The GL library drops what it keeps for this context before it goes.
+    gljNotifyContextTeardown(entry->display, entry->context);
     {
         XErrorTrap trap(entry->display);
         glXDestroyContext(entry->display, entry->context);

@@ -133,6 +133,31 @@ inline bool hasLength(JNIEnv *env, jarray array, jlong need, const char *func,
     return false;
 }
 
+// Throws NullPointerException "FUNC: PARAM is null, M elements needed".
+[[gnu::noinline, gnu::cold]] inline void throwNullArray(JNIEnv *env, const char *func,
+                                                        const char *param, jlong need)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "%s: %s is null, %" PRId64 " elements needed", func, param,
+                  static_cast<int64_t>(need));
+    jclass c = env->FindClass("java/lang/NullPointerException");
+    if (c != nullptr)
+        env->ThrowNew(c, text);
+}
+
+// As hasLength, but null stands for no elements: refused when need > 0, for
+// a callee that would read or write through it.
+inline bool hasElements(JNIEnv *env, jarray array, jlong need, const char *func,
+                        const char *param)
+{
+    if (array != nullptr)
+        return hasLength(env, array, need, func, param);
+    if (__builtin_expect(need <= 0, 1))
+        return true;
+    throwNullArray(env, func, param, need);
+    return false;
+}
+
 } // namespace tarvek
 
 #endif
