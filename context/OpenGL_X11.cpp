@@ -895,11 +895,11 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, j
     bool released = entry && entry->displayHandle == displayHandle &&
                     !gljHandlesHeldElsewhere(entry) && releaseCurrent(entry);
     if (!released) {
-        const char *reason = !entry || entry->displayHandle != displayHandle
-                                 ? "the handles are not those of an open context"
-                             : gljHandlesHeldElsewhere(entry)
-                                 ? "the context is current on another thread, which must release it first"
-                                 : "the X server refused to release the context";
+        const char *reason = "the X server refused to release the context";
+        if (!entry || entry->displayHandle != displayHandle)
+            reason = "the handles are not those of an open context";
+        else if (gljHandlesHeldElsewhere(entry))
+            reason = "the context is current on another thread, which must release it first";
         gljFail("Tarvek: gljDestroy failed\n", "%s", reason);
         return JNI_FALSE;
     }

@@ -110,6 +110,9 @@ class GLExceptionTest {
         try {
             held.await();
             assertFalse(context.makeCurrent(), "an ordinary refusal stays a result");
+            assertEquals("the context is current on another thread", NativeDiagnostics.lastError(),
+                    "the reason is kept for the asking thread");
+            assertEquals(null, NativeDiagnostics.lastError(), "and forgotten once asked");
             GLException e = assertThrows(GLException.class, context::close);
             assertEquals("cannot destroy the GL context: the context is current on another thread, "
                     + "which must release it first", e.getMessage());
