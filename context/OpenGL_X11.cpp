@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <GL/glx.h>
@@ -751,6 +752,22 @@ static bool releaseCurrent(const GljContextRef &connection)
     return released;
 }
 
+// Frees what the open made on the context's connection but the connection
+// itself. The context is about to go, current on no live thread; on the
+// calling thread, which has nothing current now, it could still be made
+// current. Runs under the entry's use lock.
+static void destroyResources(GljContext &entry)
+{
+    XErrorTrap trap(entry.display);
+    glXDestroyContext(entry.display, entry.context);
+    if (entry.pixmap) {
+        glXDestroyGLXPixmap(entry.display, entry.drawable);
+        XFreePixmap(entry.display, entry.pixmap);
+    }
+    trap.sync();
+    entry.context = nullptr;
+}
+
 // Makes the context current on the calling thread, bound to the drawable.
 JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, jobject,
                                                                       jint displayHandle,
@@ -766,6 +783,9 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
     // it was made current with, and closing that one would take it along.
     GljContextRef entry = gljHandlesByContext(contextHandle);
     if (!entry || entry->displayHandle != displayHandle)
+        return makeCurrentFailed();
+    std::lock_guard<std::mutex> using_(entry->use);
+    if (!entry->context) // destroyed since the lookup
         return makeCurrentFailed();
     if (glXGetCurrentContext() == entry->context)
         return JNI_TRUE;
@@ -804,7 +824,12 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljFreeNative(JNIEnv *, jobject
                                                                jint displayHandle, jint, jint)
 {
     GljContextRef connection = gljHandlesByDisplay(displayHandle);
-    if (!connection || !releaseCurrent(connection)) {
+    bool released = false;
+    if (connection) {
+        std::lock_guard<std::mutex> using_(connection->use);
+        released = releaseCurrent(connection);
+    }
+    if (!released) {
         fputs("Tarvek: gljFree failed\n", stderr);
         fflush(stderr);
         return JNI_FALSE;
@@ -820,6 +845,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljSwapNative(JNIEnv *, jobject
     GljContextRef connection = gljHandlesByDisplay(displayHandle);
     if (!connection)
         return JNI_FALSE;
+    std::lock_guard<std::mutex> using_(connection->use);
     XErrorTrap trap(connection->display);
     if (doubleBuffer)
         glXSwapBuffers(connection->display, (GLXDrawable)(unsigned)drawable);
@@ -840,6 +866,7 @@ JNIEXPORT void JNICALL Java_tarvek_GLContext_gljResizeNative(JNIEnv *, jobject, 
     GljContextRef connection = gljHandlesByDisplay(displayHandle);
     if (!connection)
         return;
+    std::lock_guard<std::mutex> using_(connection->use);
     // Synchronised, so that a refused resize is answered while trapped.
     XErrorTrap trap(connection->display);
     XResizeWindow(connection->display, (Window)(unsigned)window, (unsigned)width,
@@ -886,26 +913,23 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, j
         return JNI_FALSE;
     }
     GljContextRef entry = gljHandlesByContext(contextHandle);
-    // Only the open's own pair of handles is accepted, and a context that
-    // another thread has current stays: its connection must outlive that use.
-    bool released = entry && entry->displayHandle == displayHandle &&
-                    !gljHandlesHeldElsewhere(entry) && releaseCurrent(entry);
-    if (!released) {
+    bool destroyed = false;
+    if (entry && entry->displayHandle == displayHandle) {
+        // One step against make-current: a context that a live thread has
+        // current stays, for its connection must outlive that use, and once
+        // it is gone no make-current can take it.
+        std::lock_guard<std::mutex> using_(entry->use);
+        if (entry->context && !gljHandlesHeldElsewhere(entry) && releaseCurrent(entry)) {
+            destroyResources(*entry);
+            gljHandlesRemove(entry);
+            destroyed = true;
+        }
+    }
+    if (!destroyed) {
         fputs("Tarvek: gljDestroy failed\n", stderr);
         fflush(stderr);
         return JNI_FALSE;
     }
-    {
-        XErrorTrap trap(entry->display);
-        glXDestroyContext(entry->display, entry->context);
-        if (entry->pixmap) {
-            glXDestroyGLXPixmap(entry->display, entry->drawable);
-            XFreePixmap(entry->display, entry->pixmap);
-        }
-        trap.sync();
-    }
-    entry->context = nullptr;
-    gljHandlesRemove(entry);
     entry.reset(); // the last reference closes the connection
 
     static const int clearOrder[] = {4, 0, 1, 2, 3};
