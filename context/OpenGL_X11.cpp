@@ -813,6 +813,15 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
             refused = true;
             glXMakeCurrent(display, None, nullptr);
             trap.sync();
+            // GLX frees what it made for the refused drawable only at the next
+            // bind, and the server refuses that too; a bind to the context's
+            // own drawable takes those errors here, instead of the next sound
+            // make-current taking them as its own.
+            if (target != entry->drawable) {
+                glXMakeCurrent(display, entry->drawable, entry->context);
+                glXMakeCurrent(display, None, nullptr);
+                trap.sync();
+            }
         }
     }
     gljHandlesNoteCurrent(glXGetCurrentContext());

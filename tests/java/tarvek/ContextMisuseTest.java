@@ -12,6 +12,7 @@ import java.net.URL;
 import java.net.URLClassLoader;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.LinkedHashMap;
 import java.util.List;
@@ -44,6 +45,9 @@ class ContextMisuseTest {
             break;
         case "fields":
             fields(args[1], args[2]);
+            break;
+        case "recover":
+            recover();
             break;
         default:
             throw new AssertionError(args[0]);
@@ -174,6 +178,31 @@ class ContextMisuseTest {
     private static int rootWindow() {
         XWindowFixture.open();
         return XWindowFixture.rootWindow();
+    }
+
+    /** A make-current that the server refuses, then a sound one on the context's own drawable. */
+    private static void recover() {
+        GLFunc gl = new GLFuncKoxJNI();
+        GLContext c = new GLContext().setOffscreen(true).setSize(4, 4);
+        result("open", c.open());
+        c.release();
+        Map<String, Integer> targets = new LinkedHashMap<>();
+        targets.put("garbage", GARBAGE_XID);
+        targets.put("X pixmap", c.getPixmapHandle());
+        targets.put("root window", rootWindow());
+        float shade = 0f;
+        for (Map.Entry<String, Integer> target : targets.entrySet()) {
+            String name = target.getKey();
+            result(name + " current", c.gljMakeCurrentNative(c.getDisplayHandle(), target.getValue(), c.getContextHandle()));
+            result(name + " release", c.release());
+            result(name + " then own current", c.makeCurrent());
+            shade += 0.25f;
+            gl.glClearColor(0f, shade, 0f, 1f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+            result(name + " then renders", Integer.toHexString(c.readARGB(1, 1, 1, 1)[0]));
+            c.release();
+        }
+        result("destroy", c.destroy());
     }
 
     /** Each failure with its message, one section each. */
@@ -317,6 +346,22 @@ class ContextMisuseTest {
         assertTrue(s.get("verbose open").endsWith("result open: true\n"), s::toString);
         assertEquals("Tarvek: gljDestroy failed, GL context is 0\nresult destroy: false\n",
                 s.get("destroy again, verbose"));
+    }
+
+    @Test
+    void aRefusedMakeCurrentLeavesTheContextUsable() {
+        ChildJvm.Result r = child("recover");
+        List<String> expected = new ArrayList<>(List.of("result open: true"));
+        String[] greens = {"ff004000", "ff008000", "ff00bf00"};
+        int i = 0;
+        for (String target : List.of("garbage", "X pixmap", "root window")) {
+            expected.add("result " + target + " current: false");
+            expected.add("result " + target + " release: true");
+            expected.add("result " + target + " then own current: true");
+            expected.add("result " + target + " then renders: " + greens[i++]);
+        }
+        expected.add("result destroy: true");
+        assertEquals(expected, lines(r, "result "), r::toString);
     }
 
     @Test
