@@ -846,7 +846,8 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljFreeNative(JNIEnv *, jobject
     return JNI_TRUE;
 }
 
-// Shows the back buffer, or waits for GL to finish a single-buffered frame.
+// Shows the back buffer, or waits for GL to finish a single-buffered frame;
+// false when the server refused it.
 JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljSwapNative(JNIEnv *, jobject,
                                                                jint displayHandle, jint drawable,
                                                                jint, jboolean doubleBuffer)
@@ -860,8 +861,8 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljSwapNative(JNIEnv *, jobject
         glXSwapBuffers(connection->display, (GLXDrawable)(unsigned)drawable);
     else
         glXWaitGL();
-    trap.sync();
-    return JNI_TRUE;
+    // The sync is there anyway, so a refused swap costs nothing to report.
+    return trap.sync() ? JNI_FALSE : JNI_TRUE;
 }
 
 // Waits for GL and, when asked to, resizes the window.

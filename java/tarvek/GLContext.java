@@ -30,6 +30,9 @@ public class GLContext implements AutoCloseable {
         NativeLibraries.load("TarvekKoxGljJNI");
     }
 
+    /** The largest width or height of an X window or pixmap. */
+    public static final int MAX_SIZE = 65535;
+
     /** When true at an open, the native library reports what it does. */
     public static boolean gljNativeDebug = false;
 
@@ -128,9 +131,14 @@ public class GLContext implements AutoCloseable {
         return offScreenRenderer;
     }
 
-    /** Size of an own child window or of the offscreen pixmap. */
+    /**
+     * Size of an own child window or of the offscreen pixmap.
+     *
+     * @throws IllegalArgumentException when width or height is not within 1 to {@link #MAX_SIZE}
+     */
     public GLContext setSize(int width, int height) {
         requireClosed();
+        checkSize(width, height);
         createwinw = width;
         createwinh = height;
         return this;
@@ -231,13 +239,21 @@ public class GLContext implements AutoCloseable {
         return gljFreeNative(displayHandle, windowHandle, glContext);
     }
 
-    /** Shows the back buffer, or waits for GL to finish a single-buffered frame. */
+    /**
+     * Shows the back buffer, or waits for GL to finish a single-buffered frame;
+     * false when the X server refused the swap (a drawable that is gone).
+     */
     public boolean swap() {
         return gljSwapNative(displayHandle, windowHandle, glContext, doubleBuffer);
     }
 
-    /** Resizes an own child window; for other drawables it only waits for GL. */
+    /**
+     * Resizes an own child window; for other drawables it only waits for GL.
+     *
+     * @throws IllegalArgumentException when width or height is not within 1 to {@link #MAX_SIZE}
+     */
     public void resize(int width, int height) {
+        checkSize(width, height);
         boolean own = createOwnWindow && !offScreenRenderer && isOpen();
         gljResizeNative(own, displayHandle, windowHandle, width, height);
         if (own) {
@@ -274,20 +290,51 @@ public class GLContext implements AutoCloseable {
      * Reads a rectangle of the current context's picture as 0xAARRGGBB ints,
      * top row first, as Java images hold them; from the back buffer of a
      * double-buffered context, else from the front buffer.
+     *
+     * @throws IllegalArgumentException when width or height is negative, x + width or
+     *         y + height overflows an int, or the pixels do not fit into a Java array
      */
     public int[] readARGB(int x, int y, int width, int height) {
-        int count = Math.multiplyExact(Math.max(width, 0), Math.max(height, 0));
-        int[] argb = new int[count];
-        byte[] bytes = new byte[Math.multiplyExact(count, 4)];
+        checkRectangle(x, y, width, height);
+        long count = (long) width * height;
+        if (count * 4 > Integer.MAX_VALUE)
+            throw new IllegalArgumentException("a read of " + width + " x " + height + " pixels does not fit into an array");
+        int[] argb = new int[(int) count];
+        byte[] bytes = new byte[(int) count * 4];
         gljReadPixelGL2AWT(x, y, width, height, GLEnum.GL_RGBA, GLEnum.GL_UNSIGNED_BYTE,
                 doubleBuffer ? GLEnum.GL_BACK : GLEnum.GL_FRONT, bytes, argb);
         return argb;
     }
 
-    /** Reads a rectangle of the current context's picture as GL gives it, bottom row first. */
+    /**
+     * Reads a rectangle of the current context's picture as GL gives it, bottom row first.
+     *
+     * @throws IllegalArgumentException when width or height is negative, or x + width or
+     *         y + height overflows an int
+     */
     public void readPixels(int x, int y, int width, int height, int format, int type, int buffer,
             byte[] pixels) {
+        checkRectangle(x, y, width, height);
         gljReadPixelGL2AWT(x, y, width, height, format, type, buffer, pixels);
+    }
+
+    private static void checkSize(int width, int height) {
+        if (width < 1 || width > MAX_SIZE)
+            throw new IllegalArgumentException("width " + width + " is not within 1 to " + MAX_SIZE);
+        if (height < 1 || height > MAX_SIZE)
+            throw new IllegalArgumentException("height " + height + " is not within 1 to " + MAX_SIZE);
+    }
+
+    // GL takes the far edges as ints; an overflow would wrap into the drawable.
+    private static void checkRectangle(int x, int y, int width, int height) {
+        if (width < 0)
+            throw new IllegalArgumentException("width " + width + " is negative");
+        if (height < 0)
+            throw new IllegalArgumentException("height " + height + " is negative");
+        if ((long) x + width > Integer.MAX_VALUE)
+            throw new IllegalArgumentException("x " + x + " + width " + width + " overflows an int");
+        if ((long) y + height > Integer.MAX_VALUE)
+            throw new IllegalArgumentException("y " + y + " + height " + height + " overflows an int");
     }
 
     private void requireClosed() {
