@@ -10,15 +10,25 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 import java.util.TreeMap;
 import java.util.stream.Collectors;
 import org.junit.jupiter.api.Test;
 
 /**
  * The shape of GLFuncKoxJNI seen from Java alone: its natives by reflection,
- * and the direction of each array by what a stand-in GL receives.
+ * and the direction of each array by what a stand-in GL receives at the call.
  */
 class GLSurfaceTest {
+    // Arrays the GL reads or writes only at later calls, from the library's own
+    // memory, so the stand-in sees nothing of them at the call itself.
+    private static final Set<String> READ_LATER = Set.of("glVertexPointer", "glNormalPointer",
+            "glColorPointer", "glIndexPointer", "glTexCoordPointer", "glEdgeFlagPointer",
+            "glInterleavedArrays", "glVertexPointerEXT", "glNormalPointerEXT", "glColorPointerEXT",
+            "glIndexPointerEXT", "glTexCoordPointerEXT", "glEdgeFlagPointerEXT", "glDrawElements",
+            "glDrawRangeElements");
+    private static final Set<String> WRITTEN_LATER = Set.of("glFeedbackBuffer", "glSelectBuffer");
+
     private static List<Method> natives() {
         return Arrays.stream(GLFuncKoxJNI.class.getDeclaredMethods())
                 .filter(m -> Modifier.isNative(m.getModifiers())).collect(Collectors.toList());
@@ -101,6 +111,16 @@ class GLSurfaceTest {
                 continue;
             }
             String[] w = line.split(" ");
+            String name = w[1].substring(0, w[1].indexOf('('));
+            if (w[2].equals("0") && w[3].equals("0")) {
+                if (READ_LATER.contains(name)) {
+                    w[2] = "1";
+                } else if (WRITTEN_LATER.contains(name)) {
+                    w[3] = "1";
+                } else {
+                    problems.add(w[1] + " gave the GL no array");
+                }
+            }
             String family = w[2] + " in, " + w[3] + " out";
             families.merge(family, 1, Integer::sum);
         }
