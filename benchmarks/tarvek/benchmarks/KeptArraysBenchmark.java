@@ -56,6 +56,7 @@ public final class KeptArraysBenchmark {
         System.load(System.getProperty("tarvek.bench.baseline"));
         GLFunc gl = new GLFuncKoxJNI();
         try (GLContext context = new GLContext().setOffscreen(true).setSize(16, 16)) {
+            // open() throws GLException, with the reason, when there is no context.
             context.open();
             System.out.printf("Client arrays from Java arrays (%s), best of %d rounds%n",
                     GLContext.isJni12() ? "JNI 1.2" : "JNI 1.1", ROUNDS);
