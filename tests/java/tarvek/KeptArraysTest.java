@@ -11,8 +11,6 @@ import static tarvek.GLEnum.*;
 import java.lang.ref.WeakReference;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
@@ -24,16 +22,6 @@ class KeptArraysTest extends KeptTestContext {
     private static final float[] LEFT = {-0.9f, -0.9f, -0.1f, -0.9f, -0.5f, 0.9f};
     private static final float[] RIGHT = {0.1f, -0.9f, 0.9f, -0.9f, 0.5f, 0.9f};
     private static final float[] RGB = {1f, 0f, 0f, 0f, 1f, 0f, 0f, 0f, 1f};
-
-    @BeforeEach
-    void open() {
-        openContext();
-    }
-
-    @AfterEach
-    void destroy() {
-        destroyContext();
-    }
 
     private void vertices(float[] xy) {
         gl.glVertexPointer(2, GL_FLOAT, 0, xy);
@@ -227,7 +215,8 @@ class KeptArraysTest extends KeptTestContext {
                         g -> g.glArrayElement(3)),
                 refusal("glArrayElementEXT", "index -1 is negative", g -> g.glArrayElementEXT(-1)),
                 refusal("glDrawElements", "GL_VERTEX_ARRAY has 6 elements, 8 needed",
-                        g -> g.glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, new int[] {0, 3, 1})),
+                        g -> g.glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT,
+                                new int[] {0, 3, 1})),
                 refusal("glDrawElements", "indices has 3 elements, 4 needed",
                         g -> g.glDrawElements(GL_TRIANGLES, 4, GL_UNSIGNED_SHORT, new short[3])),
                 refusal("glDrawElements", "indices has 1 elements, 2 needed",
@@ -246,8 +235,8 @@ class KeptArraysTest extends KeptTestContext {
                     g.glVertexPointer(2, GL_FLOAT, 16, new float[6]);
                     g.glDrawArrays(GL_TRIANGLES, 0, 3);
                 }),
-                refusal("glDrawArrays", "GL_TEXTURE_COORD_ARRAY of GL_TEXTURE1 has 2 elements, 6 needed",
-                        g -> {
+                refusal("glDrawArrays",
+                        "GL_TEXTURE_COORD_ARRAY of GL_TEXTURE1 has 2 elements, 6 needed", g -> {
                             g.glClientActiveTextureARB(GL_TEXTURE1_ARB);
                             g.glTexCoordPointer(2, GL_FLOAT, 0, new float[2]);
                             g.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
