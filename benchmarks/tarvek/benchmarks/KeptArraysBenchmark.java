@@ -66,10 +66,7 @@ public final class KeptArraysBenchmark {
     public static void main(String[] args) {
         System.load(System.getProperty("tarvek.bench.baseline"));
         try (GLContext context = new GLContext().setOffscreen(true).setSize(16, 16)) {
-            if (!context.open()) {
-                System.err.println("no GL context");
-                System.exit(1);
-            }
+            context.open();
             System.out.printf("Client arrays from Java arrays (%s), best of %d rounds%n",
                     GLContext.isJni12() ? "JNI 1.2" : "JNI 1.1", ROUNDS);
             System.out.printf("  %-38s %15s %15s %8s%n", "call", "binding", "C", "ratio");

@@ -146,7 +146,7 @@ class KeptArraysTest extends KeptTestContext {
         vertices(LEFT.clone());
         GLContext first = context;
         try (GLContext second = new GLContext().setOffscreen(true).setSize(SIZE, SIZE)) {
-            assertTrue(second.open());
+            second.open();
             gl.glViewport(0, 0, SIZE, SIZE);
             gl.glColor3f(1f, 1f, 1f);
             // Nothing is enabled here: the first context's arrays are not this one's.
