@@ -106,9 +106,10 @@ void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call c
 {
     Held state = kept::findOrCreate(env);
     if (!state) {
-        // No current context: the GL keeps nothing, so it is handed nothing.
-        if (!env->ExceptionCheck())
-            call(nullptr);
+        if (GetCurrentGLContext() == 0)
+            kept::lendForCall<false>(env, array, letter, call);
+        else if (!env->ExceptionCheck())
+            call(nullptr); // no memory to keep: the GL is handed none
         return;
     }
     Binding *binding = kept::newBinding(env, *state, array, letter, func);
@@ -388,6 +389,11 @@ void glDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint count, jint
 {
     auto draw = as<void (*)(GLenum, GLsizei, GLenum, const void *)>(entry);
     Held state = kept::findOrCreate(env);
+    if (!state && GetCurrentGLContext() == 0) {
+        kept::lendForCall<false>(env, indices, letter,
+                                 [&](const void *lent) { draw(mode, count, type, lent); });
+        return;
+    }
     if (!state || glRefusesElements(count, type)) {
         if (!env->ExceptionCheck())
             draw(mode, count, type, nullptr);
@@ -403,6 +409,12 @@ void glDrawRangeElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint start,
 {
     auto draw = as<void (*)(GLenum, GLuint, GLuint, GLsizei, GLenum, const void *)>(entry);
     Held state = kept::findOrCreate(env);
+    if (!state && GetCurrentGLContext() == 0) {
+        kept::lendForCall<false>(env, indices, letter, [&](const void *lent) {
+            draw(mode, start, end, count, type, lent);
+        });
+        return;
+    }
     // The range is only the caller's promise: what is read follows from the
     // indices themselves.
     if (!state || glRefusesElements(count, type) || GLuint(end) < GLuint(start)) {
