@@ -398,6 +398,10 @@ Binding *newBinding(JNIEnv *env, ContextState &state, jarray array, char letter,
 {
     if (array == nullptr)
         return nullptr;
+    // The same Java array again keeps its memory: the GL's pointer stays as it was.
+    for (auto &binding : state.bindings)
+        if (binding->letter == letter && env->IsSameObject(binding->array, array))
+            return binding.get();
     size_t bytes = static_cast<size_t>(env->GetArrayLength(array)) * letterBytes(letter);
     Binding *made = nullptr;
     try {
@@ -436,14 +440,16 @@ void sync(JNIEnv *env, ContextState &state)
 {
     for (int kind = kVertex; kind < kTexCoord; kind++)
         readSlot(state, state.slots[kind], kQueries[kind]);
+    // Only units that were ever client-active can hold an array of the library's.
     ClientActiveTexture active = state.units > 1 ? clientActiveEntry.load() : nullptr;
-    GLint wasActive = active ? glInteger(GL_CLIENT_ACTIVE_TEXTURE) : 0;
-    for (int unit = 0; unit < state.units; unit++) {
-        if (active)
+    GLint wasActive = active ? glInteger(GL_CLIENT_ACTIVE_TEXTURE) : GL_TEXTURE0;
+    state.unitsSeen = std::clamp<int>(wasActive - GL_TEXTURE0 + 1, state.unitsSeen, state.units);
+    for (int unit = 0; unit < state.unitsSeen; unit++) {
+        if (state.unitsSeen > 1)
             active(GL_TEXTURE0 + unit);
         readSlot(state, state.slots[kTexCoord + unit], kQueries[kTexCoord]);
     }
-    if (active)
+    if (state.unitsSeen > 1)
         active(wasActive);
 
     // An entry the GL pushed keeps what was current then; one it popped
