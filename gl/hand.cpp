@@ -106,10 +106,10 @@ void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call c
 {
     Held state = kept::findOrCreate(env);
     if (!state) {
-        if (GetCurrentGLContext() == 0)
-            kept::lendForCall<false>(env, array, letter, call);
-        else if (!env->ExceptionCheck())
-            call(nullptr); // no memory to keep: the GL is handed none
+        // No GLX context (another kind may be current) or no memory to keep:
+        // the GL is handed nothing it could keep.
+        if (!env->ExceptionCheck())
+            call(nullptr);
         return;
     }
     Binding *binding = kept::newBinding(env, *state, array, letter, func);
@@ -389,11 +389,6 @@ void glDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint count, jint
 {
     auto draw = as<void (*)(GLenum, GLsizei, GLenum, const void *)>(entry);
     Held state = kept::findOrCreate(env);
-    if (!state && GetCurrentGLContext() == 0) {
-        kept::lendForCall<false>(env, indices, letter,
-                                 [&](const void *lent) { draw(mode, count, type, lent); });
-        return;
-    }
     if (!state || glRefusesElements(count, type)) {
         if (!env->ExceptionCheck())
             draw(mode, count, type, nullptr);
@@ -409,12 +404,6 @@ void glDrawRangeElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint start,
 {
     auto draw = as<void (*)(GLenum, GLuint, GLuint, GLsizei, GLenum, const void *)>(entry);
     Held state = kept::findOrCreate(env);
-    if (!state && GetCurrentGLContext() == 0) {
-        kept::lendForCall<false>(env, indices, letter, [&](const void *lent) {
-            draw(mode, start, end, count, type, lent);
-        });
-        return;
-    }
     // The range is only the caller's promise: what is read follows from the
     // indices themselves.
     if (!state || glRefusesElements(count, type) || GLuint(end) < GLuint(start)) {

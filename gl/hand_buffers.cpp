@@ -21,14 +21,11 @@ using kept::KeptBuffer;
 // memory, receives what it wrote when glRenderMode leaves the mode.
 template <typename J, typename Call>
 void keepBuffer(JNIEnv *env, const char *func, jint size, typename ArrayKind<J>::Array array,
-                char letter, KeptBuffer kept::ContextState::*which, GLenum pname, Call call)
+                KeptBuffer kept::ContextState::*which, GLenum pname, Call call)
 {
     Held state = kept::findOrCreate(env);
     if (!state) {
-        if (GetCurrentGLContext() == 0)
-            kept::lendForCall<true>(env, array, letter,
-                                    [&](void *lent) { call(static_cast<J *>(lent)); });
-        else if (!env->ExceptionCheck())
+        if (!env->ExceptionCheck())
             call(nullptr);
         return;
     }
@@ -93,7 +90,7 @@ void getPointer(JNIEnv *env, TarvekGLProc entry, jint pname, jobjectArray params
 
 void glFeedbackBuffer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jfloatArray buffer)
 {
-    keepBuffer<jfloat>(env, "glFeedbackBuffer", size, buffer, 'F', &kept::ContextState::feedback,
+    keepBuffer<jfloat>(env, "glFeedbackBuffer", size, buffer, &kept::ContextState::feedback,
                        GL_FEEDBACK_BUFFER_POINTER, [&](GLfloat *memory) {
                            reinterpret_cast<void (*)(GLsizei, GLenum, GLfloat *)>(entry)(
                                size, type, memory);
@@ -102,7 +99,7 @@ void glFeedbackBuffer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jfl
 
 void glSelectBuffer(JNIEnv *env, TarvekGLProc entry, jint size, jintArray buffer)
 {
-    keepBuffer<jint>(env, "glSelectBuffer", size, buffer, 'I', &kept::ContextState::selection,
+    keepBuffer<jint>(env, "glSelectBuffer", size, buffer, &kept::ContextState::selection,
                      GL_SELECTION_BUFFER_POINTER, [&](jint *memory) {
                          reinterpret_cast<void (*)(GLsizei, GLuint *)>(entry)(
                              size, reinterpret_cast<GLuint *>(memory));

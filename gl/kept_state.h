@@ -22,8 +22,6 @@
 
 #include <GL/gl.h>
 
-#include "tarvek_lend.h"
-
 namespace tarvek::kept {
 
 // Bytes of one element of a Java array of an overload letter (B S I F D Z J).
@@ -128,30 +126,6 @@ const void *glPointer(GLenum pname);
 
 // The GL's integer state; 0 when the GL lacks glGetIntegerv.
 GLint glInteger(GLenum pname);
-
-// With no context current the GL keeps nothing (a stand-in GL only records
-// the call): the array is lent for the one call, as every wrapper lends it.
-template <bool Output, typename Call>
-void lendForCall(JNIEnv *env, jarray array, char letter, Call call)
-{
-    auto lend = [&](auto zero) {
-        using J = decltype(zero);
-        Lent<J, Output> lent;
-        if (!lent.pin(env, static_cast<typename ArrayKind<J>::Array>(array)))
-            return;
-        call(static_cast<void *>(lent.get()));
-        lent.release(env);
-    };
-    switch (letter) {
-    case 'S': lend(jshort{}); break;
-    case 'I': lend(jint{}); break;
-    case 'F': lend(jfloat{}); break;
-    case 'D': lend(jdouble{}); break;
-    case 'Z': lend(jboolean{}); break;
-    case 'J': lend(jlong{}); break;
-    default: lend(jbyte{}); break;
-    }
-}
 
 } // namespace tarvek::kept
 
