@@ -157,7 +157,6 @@ void pushEntry(ContextState &state)
     } catch (const std::bad_alloc &) {
         // The GL's entry may name any binding now: none is freed before teardown.
         state.keepAll = true;
-        state.stack.emplace_back();
         return;
     }
     for (Binding *binding : state.stack.back())
@@ -457,7 +456,7 @@ void sync(JNIEnv *env, ContextState &state)
     size_t depth = std::clamp<GLint>(glInteger(GL_CLIENT_ATTRIB_STACK_DEPTH), 0, 64);
     while (state.stack.size() > depth)
         popEntry(state);
-    while (state.stack.size() < depth)
+    while (state.stack.size() < depth && !state.keepAll)
         pushEntry(state);
 
     if (state.feedback.memory && glPointer(GL_FEEDBACK_BUFFER_POINTER) != state.feedback.memory)
