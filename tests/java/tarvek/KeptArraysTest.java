@@ -9,6 +9,12 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
 
 import java.lang.ref.WeakReference;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
@@ -162,6 +168,47 @@ class KeptArraysTest extends KeptTestContext {
         }
         assertTrue(first.makeCurrent());
         assertNoGLError();
+    }
+
+    @Test
+    void threadsDrawFromTheirOwnArraysInTheirOwnContextsAtOnce() throws Exception {
+        int threads = 4;
+        ExecutorService pool = Executors.newFixedThreadPool(threads);
+        try {
+            List<Future<String>> results = new ArrayList<>();
+            for (int t = 0; t < threads; t++) {
+                float[] shape = t % 2 == 0 ? LEFT : RIGHT;
+                results.add(pool.submit(() -> drawRepeatedly(shape, 40)));
+            }
+            for (Future<String> result : results)
+                assertEquals("", result.get());
+        } finally {
+            pool.shutdownNow();
+        }
+    }
+
+    /** Draws the shape in a context of this thread; "" when every frame matches C. */
+    private String drawRepeatedly(float[] shape, int frames) {
+        try (GLContext own = new GLContext().setOffscreen(true).setSize(SIZE, SIZE)) {
+            own.open();
+            gl.glViewport(0, 0, SIZE, SIZE);
+            gl.glColor3f(1f, 1f, 1f);
+            KeptReference.drawTriangles(shape, null);
+            gl.glFinish();
+            int[] reference = own.readARGB(0, 0, SIZE, SIZE);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+            for (int frame = 0; frame < frames; frame++) {
+                float[] xy = shape.clone(); // a new array each frame, the old one let go
+                gl.glVertexPointer(2, GL_FLOAT, 0, xy);
+                gl.glEnableClientState(GL_VERTEX_ARRAY);
+                gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+                gl.glFinish();
+                if (!Arrays.equals(reference, own.readARGB(0, 0, SIZE, SIZE)))
+                    return "frame " + frame + " differs from C";
+                gl.glClear(GL_COLOR_BUFFER_BIT);
+            }
+            return litPixels(reference) > 50 ? "" : "the reference draws nothing";
+        }
     }
 
     @Test
