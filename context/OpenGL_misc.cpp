@@ -29,7 +29,7 @@
 static const char *_lib_version_ = TARVEK_VERSION_TEXT;
 static const char *_lib_vendor_ = TARVEK_VENDOR_TEXT;
 
-jboolean verbose = 0;
+std::atomic<jboolean> verbose{JNI_FALSE};
 
 extern "C" {
 
