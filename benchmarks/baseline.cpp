@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include <GL/gl.h>
@@ -37,41 +38,109 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_ContextBenchmark_readPixelsInC(
     return nanosSince(start);
 }
 
+} // extern "C"
+
+namespace {
+
+// The steps of a plain GLX cycle, in order; a failed one is told by its
+// index (negated), which the benchmark names.
+enum CycleStep { OPEN_DISPLAY = 1, CHOOSE_VISUAL, CREATE_PIXMAP, CREATE_GLX_PIXMAP,
+                 CREATE_CONTEXT, MAKE_CURRENT };
+
+// X errors of the cycle are counted, not fatal: the library it is measured
+// against traps them too.
+int xErrors = 0;
+int countError(Display *, XErrorEvent *)
+{
+    xErrors++;
+    return 0;
+}
+
+// A server busy with clients coming and going hangs up on a few new ones;
+// the library tries again after a moment, and so does the baseline.
+Display *openDisplay()
+{
+    Display *display = XOpenDisplay(nullptr);
+    for (int retry = 1; !display && retry <= 3; retry++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * retry));
+        display = XOpenDisplay(nullptr);
+    }
+    return display;
+}
+
+// One cycle: 0, or the failed step.
+int cycle(int size)
+{
+    static int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1,
+                               GLX_BLUE_SIZE, 1, GLX_DEPTH_SIZE, 1, None};
+    Display *display = openDisplay();
+    if (!display)
+        return OPEN_DISPLAY;
+    int failed = 0;
+    xErrors = 0;
+    XVisualInfo *vi = glXChooseVisual(display, DefaultScreen(display), attributes);
+    Pixmap pixmap = 0;
+    GLXPixmap glxPixmap = 0;
+    GLXContext context = nullptr;
+    if (!vi)
+        failed = CHOOSE_VISUAL;
+    if (!failed) {
+        pixmap = XCreatePixmap(display, RootWindow(display, vi->screen), (unsigned)size,
+                               (unsigned)size, (unsigned)vi->depth);
+        XSync(display, False);
+        if (!pixmap || xErrors)
+            failed = CREATE_PIXMAP;
+    }
+    if (!failed) {
+        glxPixmap = glXCreateGLXPixmap(display, vi, pixmap);
+        XSync(display, False);
+        if (!glxPixmap || xErrors)
+            failed = CREATE_GLX_PIXMAP;
+    }
+    if (!failed) {
+        context = glXCreateContext(display, vi, nullptr, True);
+        XSync(display, False);
+        if (!context || xErrors)
+            failed = CREATE_CONTEXT;
+    }
+    if (!failed) {
+        bool made = glXMakeCurrent(display, glxPixmap, context);
+        XSync(display, False);
+        if (!made || xErrors)
+            failed = MAKE_CURRENT;
+        glXMakeCurrent(display, None, nullptr);
+    }
+    if (context)
+        glXDestroyContext(display, context);
+    if (glxPixmap)
+        glXDestroyGLXPixmap(display, glxPixmap);
+    if (pixmap)
+        XFreePixmap(display, pixmap);
+    if (vi)
+        XFree(vi);
+    XCloseDisplay(display);
+    return failed;
+}
+
+} // namespace
+
+extern "C" {
+
 // Nanoseconds for the iterations of opening a connection, an offscreen
-// double-buffered RGBA context current on a GLX pixmap, and closing it all.
-// Negative when a cycle fails.
+// double-buffered RGBA context current on a GLX pixmap, and closing it all;
+// the failed step, negated, when a cycle fails.
 JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_ContextBenchmark_openDestroyInC(JNIEnv *, jclass,
                                                                              jint size,
                                                                              jint iterations)
 {
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1,
-                        GLX_BLUE_SIZE, 1, GLX_DEPTH_SIZE, 1, None};
+    XErrorHandler previous = XSetErrorHandler(countError);
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < iterations; i++) {
-        Display *display = XOpenDisplay(nullptr);
-        if (!display)
-            return -1;
-        XVisualInfo *vi = glXChooseVisual(display, DefaultScreen(display), attributes);
-        if (!vi) {
-            XCloseDisplay(display);
-            return -1;
-        }
-        Pixmap pixmap = XCreatePixmap(display, RootWindow(display, vi->screen), (unsigned)size,
-                                      (unsigned)size, (unsigned)vi->depth);
-        GLXPixmap glxPixmap = glXCreateGLXPixmap(display, vi, pixmap);
-        GLXContext context = glXCreateContext(display, vi, nullptr, True);
-        bool made = context && glXMakeCurrent(display, glxPixmap, context);
-        glXMakeCurrent(display, None, nullptr);
-        if (context)
-            glXDestroyContext(display, context);
-        glXDestroyGLXPixmap(display, glxPixmap);
-        XFreePixmap(display, pixmap);
-        XFree(vi);
-        XCloseDisplay(display);
-        if (!made)
-            return -1;
-    }
-    return nanosSince(start);
+    int failed = 0;
+    for (int i = 0; i < iterations && !failed; i++)
+        failed = cycle(size);
+    long long elapsed = nanosSince(start);
+    XSetErrorHandler(previous);
+    return failed ? -failed : elapsed;
 }
 
 // Does nothing, with the arguments of glColor3f: what JNI's own transition costs.
