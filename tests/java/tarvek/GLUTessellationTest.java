@@ -9,6 +9,7 @@ import static tarvek.GLUEnum.*;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.concurrent.CountDownLatch;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
@@ -242,10 +243,21 @@ class GLUTessellationTest extends GlxContextTest {
     @Test
     void aCallbackCallsJavaThroughTheEnvironmentOfTheThreadThatTessellates() throws Exception {
         Recorder r = new Recorder();
-        // Neither thread has a GL context current: both use the key of no context.
-        Thread registering = new Thread(() -> registerPlain(tess, r));
+        // Neither thread has a GL context current: both use the key of no context. The
+        // registering thread lives on meanwhile, so that its environment is not the other's.
+        CountDownLatch registered = new CountDownLatch(1);
+        CountDownLatch done = new CountDownLatch(1);
+        Thread registering = new Thread(() -> {
+            registerPlain(tess, r);
+            registered.countDown();
+            try {
+                done.await();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        });
         registering.start();
-        registering.join();
+        registered.await();
         Throwable[] failure = {null};
         Thread tessellating = new Thread(() -> {
             try {
@@ -257,6 +269,8 @@ class GLUTessellationTest extends GlxContextTest {
         });
         tessellating.start();
         tessellating.join();
+        done.countDown();
+        registering.join();
         assertEquals(null, failure[0]);
         assertArrayEquals(GluReference.tessellate(STAR.xyz, STAR.contours, STAR.winding), r.records());
     }
