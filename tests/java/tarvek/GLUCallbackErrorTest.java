@@ -129,6 +129,16 @@ class GLUCallbackErrorTest extends GlxContextTest {
     }
 
     @Test
+    void aLaterRegistrationOfTheSameCodeReplacesTheEarlierOne() {
+        Sink later = new Sink();
+        glu.gluTessCallback(tess, GLU_TESS_BEGIN, sink, "begin", "(I)V", 0, 0, 0, 0, 0);
+        glu.gluTessCallback(tess, GLU_TESS_BEGIN, later, "begin", "(I)V", 0, 0, 0, 0, 0);
+        tessellate(false);
+        assertEquals(List.of(), sink.calls);
+        assertEquals(List.of("begin " + GL_TRIANGLES), later.calls);
+    }
+
+    @Test
     void quadricAndNurbsAcceptOnlyTheErrorCode() {
         int quad = glu.gluNewQuadric();
         int nurb = glu.gluNewNurbsRenderer();
