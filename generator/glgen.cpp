@@ -28,6 +28,7 @@ int main(int argc, char **argv)
         emitExports(cat, out);
         emitHeaderProof(cat, out);
         emitJava(cat, out);
+        emitTestTable(cat, out);
         return 0;
     }
     if (args.size() == 3 && args[0] == "glu-constants") {

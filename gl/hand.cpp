@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include <GL/gl.h>
 
@@ -201,7 +202,12 @@ const void *prepareIndices(JNIEnv *env, ContextState &state, const char *func, j
         throwShortArray(env, func, "indices", have, jlong(elements));
         return nullptr;
     }
-    state.indices.resize(elements * unit);
+    try {
+        state.indices.resize(elements * unit);
+    } catch (const std::bad_alloc &) {
+        kept::throwOutOfMemory(env, func, elements * unit);
+        return nullptr;
+    }
     copyElements(env, indices, letter, 0, jsize(elements), state.indices.data());
     uint32_t low = 0, high = 0;
     if (type == GL_UNSIGNED_BYTE)

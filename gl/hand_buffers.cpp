@@ -42,9 +42,7 @@ void keepBuffer(JNIEnv *env, const char *func, jint size, typename ArrayKind<J>:
         candidate.array = candidate.memory ? env->NewGlobalRef(array) : nullptr;
         if (!candidate.array) {
             kept::releaseBuffer(env, candidate);
-            if (!env->ExceptionCheck())
-                if (jclass c = env->FindClass("java/lang/OutOfMemoryError"))
-                    env->ThrowNew(c, func);
+            kept::throwOutOfMemory(env, func, size_t(std::max<jint>(size, 1)) * sizeof(J));
             return;
         }
     }
@@ -115,15 +113,19 @@ jint glRenderMode(JNIEnv *env, TarvekGLProc entry, jint mode)
     if (!state)
         return renderMode(mode);
     GLint leaving = kept::glInteger(GL_RENDER_MODE);
+    // Only a buffer of the library's that the GL writes has anything to give.
+    const void *written = leaving == GL_FEEDBACK  ? kept::glPointer(GL_FEEDBACK_BUFFER_POINTER)
+                          : leaving == GL_SELECT ? kept::glPointer(GL_SELECTION_BUFFER_POINTER)
+                                                 : nullptr;
     jint result = renderMode(mode);
     // What the GL wrote: result values or hit records, the whole buffer on overflow.
-    if (leaving == GL_FEEDBACK && state->feedback.memory) {
+    if (leaving == GL_FEEDBACK && written && written == state->feedback.memory) {
         const KeptBuffer &b = state->feedback;
         jint n = result < 0 ? b.size : std::min(result, b.size);
         n = std::min(n, env->GetArrayLength(static_cast<jfloatArray>(b.array)));
         env->SetFloatArrayRegion(static_cast<jfloatArray>(b.array), 0, n,
                                  static_cast<const jfloat *>(b.memory));
-    } else if (leaving == GL_SELECT && state->selection.memory) {
+    } else if (leaving == GL_SELECT && written && written == state->selection.memory) {
         const KeptBuffer &b = state->selection;
         const auto *words = static_cast<const GLuint *>(b.memory);
         jint n = result < 0 ? b.size : selectionWords(words, b.size, result);

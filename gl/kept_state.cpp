@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+
+#include <dlfcn.h>
 
 #include <GL/gl.h>
 
@@ -44,14 +47,6 @@ bool haveQueries()
     return queryEntry(getIntegervEntry, "glGetIntegerv") &&
            queryEntry(getPointervEntry, "glGetPointerv") &&
            queryEntry(isEnabledEntry, "glIsEnabled");
-}
-
-const void *glPointer(GLenum pname)
-{
-    void *pointer = nullptr;
-    if (GetPointerv get = queryEntry(getPointervEntry, "glGetPointerv"))
-        get(pname, &pointer);
-    return pointer;
 }
 
 bool glEnabled(GLenum cap)
@@ -153,13 +148,20 @@ void readSlot(ContextState &state, Slot &slot, const SlotQueries &q)
 
 void pushEntry(ContextState &state)
 {
-    std::vector<Binding *> entry;
-    for (Slot &slot : state.slots)
-        if (slot.binding) {
-            entry.push_back(slot.binding);
-            use(slot.binding, 1);
-        }
-    state.stack.push_back(std::move(entry));
+    try {
+        std::vector<Binding *> entry;
+        for (Slot &slot : state.slots)
+            if (slot.binding)
+                entry.push_back(slot.binding);
+        state.stack.push_back(std::move(entry));
+    } catch (const std::bad_alloc &) {
+        // The GL's entry may name any binding now: none is freed before teardown.
+        state.keepAll = true;
+        state.stack.emplace_back();
+        return;
+    }
+    for (Binding *binding : state.stack.back())
+        use(binding, 1);
 }
 
 void popEntry(ContextState &state)
@@ -181,6 +183,8 @@ void releaseBinding(JNIEnv *env, Binding &binding)
 // Drops the bindings that neither a slot nor a stacked entry names.
 void collect(JNIEnv *env, ContextState &state)
 {
+    if (state.keepAll)
+        return;
     auto unused = [env](std::unique_ptr<Binding> &binding) {
         if (binding->uses > 0)
             return false;
@@ -217,19 +221,44 @@ Registry &registry()
     return *instance;
 }
 
-// The last state this thread used, valid while no context was torn down.
+// Mesa's own current context: a thread-local read, where GLVND's
+// glXGetCurrentContext costs a system call (it checks for a fork) at every
+// call. Only a hint that the current context is still the one this thread
+// last asked GLX about; null where the GL is not Mesa's.
+using MesaContext = void *(*)();
+std::atomic<MesaContext> mesaContextEntry{nullptr};
+std::atomic<bool> mesaContextSought{false};
+
+void *mesaContext()
+{
+    MesaContext entry = mesaContextEntry.load(std::memory_order_relaxed);
+    return entry ? entry() : nullptr;
+}
+
+// Looks for it once a GL context exists, without loading anything.
+void seekMesaContext()
+{
+    if (mesaContextSought.exchange(true))
+        return;
+    if (void *glapi = dlopen("libglapi.so.0", RTLD_LAZY | RTLD_NOLOAD))
+        mesaContextEntry.store(reinterpret_cast<MesaContext>(dlsym(glapi, "_glapi_get_context")));
+}
+
+// What this thread last found for its current context (also that nothing
+// was kept for it), valid while no state was made or torn down.
 struct Recent {
     jlong key = 0;
+    void *mesa = nullptr;
     uint64_t generation = 0;
     std::shared_ptr<ContextState> state;
 };
 thread_local Recent recent;
 
-std::shared_ptr<ContextState> lookup(jlong key, JNIEnv *env)
+std::shared_ptr<ContextState> lookup(jlong key, void *mesa, JNIEnv *env)
 {
     Registry &r = registry();
     uint64_t generation = r.generation.load(std::memory_order_acquire);
-    if (recent.state && recent.key == key && recent.generation == generation)
+    if (recent.key == key && recent.generation == generation && (recent.state || !env))
         return recent.state;
     std::shared_ptr<ContextState> state;
     {
@@ -238,15 +267,21 @@ std::shared_ptr<ContextState> lookup(jlong key, JNIEnv *env)
         if (it != r.states.end()) {
             state = it->second;
         } else if (env && haveQueries()) {
-            state = std::make_shared<ContextState>();
-            env->GetJavaVM(&state->vm);
-            state->units = textureUnits();
-            state->slots.resize(kTexCoord + state->units);
-            r.states.emplace(key, state);
+            try {
+                state = std::make_shared<ContextState>();
+                env->GetJavaVM(&state->vm);
+                state->units = textureUnits();
+                state->slots.resize(kTexCoord + state->units);
+                r.states.emplace(key, state);
+            } catch (const std::bad_alloc &) {
+                throwOutOfMemory(env, "GL client state", sizeof(ContextState));
+                return nullptr;
+            }
+            // Other threads may hold "nothing kept" for this context.
+            generation = r.generation.fetch_add(1, std::memory_order_acq_rel) + 1;
         }
     }
-    if (state)
-        recent = Recent{key, generation, state};
+    recent = Recent{key, mesa, generation, state};
     return state;
 }
 
@@ -300,6 +335,24 @@ size_t letterBytes(char letter)
     }
 }
 
+const void *glPointer(GLenum pname)
+{
+    void *pointer = nullptr;
+    if (GetPointerv get = queryEntry(getPointervEntry, "glGetPointerv"))
+        get(pname, &pointer);
+    return pointer;
+}
+
+void throwOutOfMemory(JNIEnv *env, const char *func, size_t bytes)
+{
+    if (env->ExceptionCheck())
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: no memory for %zu bytes", func, bytes);
+    if (jclass c = env->FindClass("java/lang/OutOfMemoryError"))
+        env->ThrowNew(c, text);
+}
+
 GLint glInteger(GLenum pname)
 {
     GLint value = 0;
@@ -321,14 +374,23 @@ Held::Held(std::shared_ptr<ContextState> state) : state_(std::move(state))
 
 Held find()
 {
+    // Drawing calls come often, also one per vertex: while Mesa's context is
+    // the one last seen, GLX is not asked again.
+    void *mesa = mesaContext();
+    if (mesa && recent.mesa == mesa &&
+        recent.generation == registry().generation.load(std::memory_order_acquire))
+        return Held(recent.state);
     jlong key = GetCurrentGLContext();
-    return Held(key ? lookup(key, nullptr) : nullptr);
+    return Held(key ? lookup(key, mesa, nullptr) : nullptr);
 }
 
 Held findOrCreate(JNIEnv *env)
 {
+    if (Held held = find())
+        return held;
+    seekMesaContext();
     jlong key = GetCurrentGLContext();
-    return Held(key ? lookup(key, env) : nullptr);
+    return Held(key ? lookup(key, mesaContext(), env) : nullptr);
 }
 
 Binding *newBinding(JNIEnv *env, ContextState &state, jarray array, char letter,
@@ -336,27 +398,26 @@ Binding *newBinding(JNIEnv *env, ContextState &state, jarray array, char letter,
 {
     if (array == nullptr)
         return nullptr;
-    // Room beyond the array for the largest offset of glInterleavedArrays'
-    // formats, so that a pointer the GL derives still lies in the block.
-    constexpr size_t kSlack = 64;
-    auto binding = std::make_unique<Binding>();
-    binding->letter = letter;
-    binding->bytes = static_cast<size_t>(env->GetArrayLength(array)) * letterBytes(letter);
-    binding->memory = static_cast<unsigned char *>(std::calloc(binding->bytes + kSlack, 1));
-    binding->array = binding->memory ? env->NewGlobalRef(array) : nullptr;
-    if (!binding->array) {
-        std::free(binding->memory);
-        if (!env->ExceptionCheck()) {
-            char text[160];
-            std::snprintf(text, sizeof text, "%s: no memory to keep an array of %zu bytes", func,
-                          binding->bytes);
-            if (jclass c = env->FindClass("java/lang/OutOfMemoryError"))
-                env->ThrowNew(c, text);
-        }
+    size_t bytes = static_cast<size_t>(env->GetArrayLength(array)) * letterBytes(letter);
+    Binding *made = nullptr;
+    try {
+        state.bindings.push_back(std::make_unique<Binding>());
+        made = state.bindings.back().get();
+    } catch (const std::bad_alloc &) {
+        throwOutOfMemory(env, func, sizeof(Binding));
         return nullptr;
     }
-    state.bindings.push_back(std::move(binding));
-    return state.bindings.back().get();
+    made->letter = letter;
+    made->bytes = bytes;
+    made->memory = static_cast<unsigned char *>(std::calloc(bytes + kBindingSlack, 1));
+    made->array = made->memory ? env->NewGlobalRef(array) : nullptr;
+    if (!made->array) {
+        releaseBinding(env, *made);
+        state.bindings.pop_back();
+        throwOutOfMemory(env, func, bytes + kBindingSlack);
+        return nullptr;
+    }
+    return made;
 }
 
 Binding *bindingAt(ContextState &state, const void *pointer)
@@ -365,7 +426,8 @@ Binding *bindingAt(ContextState &state, const void *pointer)
     if (!p)
         return nullptr;
     for (auto &binding : state.bindings)
-        if (p >= binding->memory && p < binding->memory + binding->bytes + 64)
+        if (binding->memory && p >= binding->memory &&
+            p < binding->memory + binding->bytes + kBindingSlack)
             return binding.get();
     return nullptr;
 }

@@ -27,6 +27,11 @@ namespace tarvek::kept {
 // Bytes of one element of a Java array of an overload letter (B S I F D Z J).
 size_t letterBytes(char letter);
 
+// Library memory beyond a Java array's bytes, room for the largest offset of
+// glInterleavedArrays' formats, so that a pointer the GL derives from the
+// block still lies in it.
+constexpr size_t kBindingSlack = 64;
+
 // One Java array that a pointer call handed to the GL, and the library memory
 // that the GL holds in its place.
 struct Binding {
@@ -67,6 +72,7 @@ struct ContextState {
     std::vector<std::vector<Binding *>> stack;  // one entry per pushed client attribute
     KeptBuffer feedback, selection;
     std::vector<unsigned char> indices;         // glDrawElements' copy of its indices
+    bool keepAll = false;           // a stacked entry could not be recorded
     bool gone = false;              // the context was destroyed
 };
 
@@ -110,6 +116,12 @@ Binding *bindingAt(ContextState &state, const void *pointer);
 
 // The GL's name of a slot, for messages ("GL_COLOR_ARRAY").
 const char *slotName(const ContextState &state, size_t slot, char *text, size_t size);
+
+// Throws OutOfMemoryError "FUNC: no memory for N bytes" unless one is pending.
+void throwOutOfMemory(JNIEnv *env, const char *func, size_t bytes);
+
+// The GL's pointer state; null when the GL lacks glGetPointerv.
+const void *glPointer(GLenum pname);
 
 // The GL's integer state; 0 when the GL lacks glGetIntegerv.
 GLint glInteger(GLenum pname);

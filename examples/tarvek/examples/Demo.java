@@ -11,6 +11,7 @@ import java.io.IOException;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import javax.imageio.ImageIO;
+import tarvek.Animator;
 import tarvek.GLCanvas;
 import tarvek.GLContext;
 import tarvek.GLException;
@@ -123,6 +124,7 @@ public final class Demo {
 
             @Override
             public void display(GLContext context, GLFunc gl) {
+                angle[0] += 1f;
                 drawScene(gl, angle[0]);
             }
         });
@@ -137,11 +139,14 @@ public final class Demo {
         });
         frame.pack();
         frame.setVisible(true);
-        long end = seconds > 0 ? System.nanoTime() + (long) (seconds * 1e9) : Long.MAX_VALUE;
-        while (!closed.await(20, TimeUnit.MILLISECONDS) && System.nanoTime() < end) {
-            angle[0] += 1f;
-            canvas.render();
-        }
+        Animator animator = new Animator(canvas).setTargetFps(50);
+        animator.start();
+        if (seconds > 0)
+            closed.await((long) (seconds * 1000), TimeUnit.MILLISECONDS);
+        else
+            closed.await();
+        animator.stop();
+        System.out.printf("frame rate:      %.0f frames a second%n", animator.getFramesPerSecond());
         frame.dispose();
     }
 

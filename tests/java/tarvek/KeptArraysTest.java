@@ -154,6 +154,29 @@ class KeptArraysTest extends KeptTestContext {
     }
 
     @Test
+    void eachContextKeepsItsOwnArrays() {
+        vertices(LEFT.clone());
+        GLContext first = context;
+        try (GLContext second = new GLContext().setOffscreen(true).setSize(SIZE, SIZE)) {
+            second.open();
+            gl.glViewport(0, 0, SIZE, SIZE);
+            gl.glColor3f(1f, 1f, 1f);
+            // Nothing is enabled here: the first context's arrays are not this one's.
+            gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+            assertEquals(0, litPixels(takePicture()));
+            vertices(RIGHT.clone());
+            assertTrue(first.makeCurrent());
+            gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+            assertDrawnAsByC(LEFT, null);
+            assertTrue(second.makeCurrent());
+            gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+            assertDrawnAsByC(RIGHT, null);
+        }
+        assertTrue(first.makeCurrent());
+        assertNoGLError();
+    }
+
+    @Test
     void aPointerCallTheGLRefusesKeepsTheEarlierArray() {
         vertices(LEFT.clone());
         gl.glVertexPointer(5, GL_FLOAT, 0, RIGHT.clone()); // size 5: GL_INVALID_VALUE
