@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "diagnostics.h"
 #include "glj_internal.h"
 #include "handles.h"
 #include "xerror.h"
@@ -620,8 +621,9 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
         ownWindow = JNI_FALSE;
         windowHandle = 0;
     } else if (windowHandle == 0) {
-        fputs("\nTarvek ERROR: given native window == NULL !\n", stderr);
-        fflush(stderr);
+        gljFail("\nTarvek ERROR: given native window == NULL !\n",
+                "no window handle was given: set the X window of a component, or ask for an "
+                "offscreen context");
         ok = false;
     }
 
@@ -650,17 +652,18 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
 
     Display *display = openConnection();
     if (!display) {
-        fputs("Tarvek ERROR: Can not open Display\n", stderr);
-        fflush(stderr);
+        const char *name = XDisplayName(nullptr);
+        gljFail("Tarvek ERROR: Can not open Display\n", "the X display cannot be opened (DISPLAY=%s)",
+                *name ? name : "not set");
         return JNI_FALSE;
     }
     auto entry = std::make_shared<GljContext>();
     entry->display = display; // the entry closes the connection when it goes
 
     if (!glXQueryExtension(display, nullptr, nullptr)) {
-        fputs("Tarvek ERROR: Can not query glx extension -> Server does not support OpenGL\n",
-              stderr);
-        fflush(stderr);
+        gljFail("Tarvek ERROR: Can not query glx extension -> Server does not support OpenGL\n",
+                "the X server of display %s offers no GLX, so it cannot render GL",
+                DisplayString(display));
         return JNI_FALSE;
     }
     if (isVerbose())
@@ -693,6 +696,8 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
     }
     if (!found.ok) {
         gljHandlesNoteCurrent(glXGetCurrentContext());
+        gljExplainFailedSearch(display, (Window)(unsigned)windowHandle, offscreen, width, height,
+                               shareKnown);
         fputs("Tarvek ERROR: GETTING GC FAILED\n", stderr);
         fflush(stderr);
         if (offscreen)
@@ -733,11 +738,10 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
 // Context operations
 
 // The one message of a make-current that did not happen.
-static jboolean makeCurrentFailed()
+static jboolean makeCurrentFailed(const char *reason)
 {
-    fputs("Tarvek: gljMakeCurrent failed with GC\n  Another thread may be use it now ...\n",
-          stderr);
-    fflush(stderr);
+    gljFail("Tarvek: gljMakeCurrent failed with GC\n  Another thread may be use it now ...\n",
+            "%s", reason);
     return JNI_FALSE;
 }
 
@@ -758,20 +762,20 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
                                                                       jint contextHandle)
 {
     if (contextHandle == 0) {
-        fputs("Tarvek ERROR: gljUse NO actual GC was created ...\n", stderr);
-        fflush(stderr);
+        gljFail("Tarvek ERROR: gljUse NO actual GC was created ...\n",
+                "the context is not open: it was never opened or has been destroyed");
         return JNI_FALSE;
     }
     // Only the open's own pair: GLX ties a current context to the connection
     // it was made current with, and closing that one would take it along.
     GljContextRef entry = gljHandlesByContext(contextHandle);
     if (!entry || entry->displayHandle != displayHandle)
-        return makeCurrentFailed();
+        return makeCurrentFailed("the handles are not those of an open context");
     if (glXGetCurrentContext() == entry->context)
         return JNI_TRUE;
     // GLX may let a second thread take a context that is current elsewhere.
     if (!gljHandlesClaim(entry))
-        return makeCurrentFailed();
+        return makeCurrentFailed("the context is current on another thread");
 
     Display *display = entry->display;
     GLXDrawable target = (GLXDrawable)(unsigned)drawable;
@@ -796,7 +800,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
         }
     }
     gljHandlesNoteCurrent(glXGetCurrentContext());
-    return refused ? makeCurrentFailed() : JNI_TRUE;
+    return refused ? makeCurrentFailed("GLX refused the drawable for this context") : JNI_TRUE;
 }
 
 // Releases whatever context is current on the calling thread.
@@ -891,8 +895,12 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, j
     bool released = entry && entry->displayHandle == displayHandle &&
                     !gljHandlesHeldElsewhere(entry) && releaseCurrent(entry);
     if (!released) {
-        fputs("Tarvek: gljDestroy failed\n", stderr);
-        fflush(stderr);
+        const char *reason = !entry || entry->displayHandle != displayHandle
+                                 ? "the handles are not those of an open context"
+                             : gljHandlesHeldElsewhere(entry)
+                                 ? "the context is current on another thread, which must release it first"
+                                 : "the X server refused to release the context";
+        gljFail("Tarvek: gljDestroy failed\n", "%s", reason);
         return JNI_FALSE;
     }
     {

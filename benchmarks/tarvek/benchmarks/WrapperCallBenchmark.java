@@ -26,10 +26,7 @@ public final class WrapperCallBenchmark {
         System.load(System.getProperty("tarvek.bench.baseline"));
         GLFunc gl = new GLFuncKoxJNI();
         try (GLContext context = new GLContext().setOffscreen(true).setSize(16, 16)) {
-            if (!context.open()) {
-                System.err.println("no GL context");
-                System.exit(1);
-            }
+            context.open();
             double wrapper = Double.MAX_VALUE;
             double empty = Double.MAX_VALUE;
             double c = Double.MAX_VALUE;

@@ -5,7 +5,6 @@ import static tarvek.GLEnum.*;
 import java.awt.Frame;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
-import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.util.concurrent.CountDownLatch;
@@ -13,6 +12,7 @@ import java.util.concurrent.TimeUnit;
 import javax.imageio.ImageIO;
 import tarvek.GLCanvas;
 import tarvek.GLContext;
+import tarvek.GLException;
 import tarvek.GLFunc;
 import tarvek.GLFuncKoxJNI;
 import tarvek.GLUFuncKoxJNI;
@@ -83,8 +83,10 @@ public final class Demo {
     private static boolean renderOffscreen(File file) throws IOException {
         GLFunc gl = new GLFuncKoxJNI();
         try (GLContext context = new GLContext().setOffscreen(true).setSize(WIDTH, HEIGHT)) {
-            if (!context.open()) {
-                System.err.println("no offscreen GL context");
+            try {
+                context.open();
+            } catch (GLException e) {
+                System.err.println(e.getMessage());
                 return false;
             }
             System.out.println("GL renderer:     " + gl.glGetString(GL_RENDERER) + ", "
@@ -92,9 +94,7 @@ public final class Demo {
             setUp(gl, WIDTH, HEIGHT);
             drawScene(gl, 30f);
             gl.glFinish();
-            BufferedImage image = new BufferedImage(WIDTH, HEIGHT, BufferedImage.TYPE_INT_ARGB);
-            image.setRGB(0, 0, WIDTH, HEIGHT, context.readARGB(0, 0, WIDTH, HEIGHT), 0, WIDTH);
-            ImageIO.write(image, "png", file);
+            ImageIO.write(context.readImage(0, 0, WIDTH, HEIGHT), "png", file);
             System.out.println("wrote:           " + file.getAbsolutePath());
             return true;
         }

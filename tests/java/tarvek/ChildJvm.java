@@ -54,18 +54,35 @@ final class ChildJvm {
 
     /** Runs main with extra environment and JVM options; fails on any JNI warning. */
     static Result run(Class<?> main, Map<String, String> env, List<String> jvmOptions, String... args) {
+        List<String> options = new ArrayList<>();
+        options.add("-Djava.library.path=" + System.getProperty("java.library.path"));
+        options.add("-Dtarvek.test.fixtures=" + System.getProperty("tarvek.test.fixtures"));
+        options.addAll(jvmOptions);
+        return start(main, env, options, System.getProperty("java.class.path"), false, args);
+    }
+
+    /**
+     * Runs main with only the given class path: no java.library.path and no
+     * LD_LIBRARY_PATH, as a program started with a jar alone.
+     */
+    static Result runWithClassPath(String classPath, Class<?> main, String... args) {
+        return start(main, Map.of(), List.of(), classPath, true, args);
+    }
+
+    private static Result start(Class<?> main, Map<String, String> env, List<String> jvmOptions,
+            String classPath, boolean bare, String... args) {
         List<String> command = new ArrayList<>();
         command.add(System.getProperty("java.home") + "/bin/java");
         command.add("-Xcheck:jni");
-        command.add("-Djava.library.path=" + System.getProperty("java.library.path"));
         command.add("-Dtarvek.jni12=" + System.getProperty("tarvek.jni12", "false"));
-        command.add("-Dtarvek.test.fixtures=" + System.getProperty("tarvek.test.fixtures"));
         command.addAll(jvmOptions);
         command.add("-cp");
-        command.add(System.getProperty("java.class.path"));
+        command.add(classPath);
         command.add(main.getName());
         command.addAll(List.of(args));
         ProcessBuilder builder = new ProcessBuilder(command);
+        if (bare)
+            builder.environment().remove("LD_LIBRARY_PATH");
         builder.environment().putAll(env);
         try {
             Process process = builder.start();

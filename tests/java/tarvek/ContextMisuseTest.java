@@ -63,18 +63,18 @@ class ContextMisuseTest {
     private static void garbage() {
         GLFunc gl = new GLFuncKoxJNI();
         GLContext stale = new GLContext().setOffscreen(true).setSize(4, 4);
-        result("stale open", stale.open());
+        result("stale open", stale.openOpenGLNative());
         int sd = stale.getDisplayHandle(), sc = stale.getContextHandle(), sw = stale.getWindowHandle(),
                 sp = stale.getPixmapHandle();
         result("stale destroy", stale.destroy());
 
         GLContext good = new GLContext().setOffscreen(true).setSize(4, 4);
-        result("good open", good.open());
+        result("good open", good.openOpenGLNative());
         int d = good.getDisplayHandle(), c = good.getContextHandle(), w = good.getWindowHandle(),
                 p = good.getPixmapHandle();
         result("good free", good.release());
         GLContext other = new GLContext().setOffscreen(true).setSize(4, 4);
-        result("good other open", other.open());
+        result("good other open", other.openOpenGLNative());
         result("good other free", other.release());
         int od = other.getDisplayHandle();
 
@@ -123,19 +123,19 @@ class ContextMisuseTest {
             good.gljReadPixelGL2AWT(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, GL_BACK, new byte[64], new int[16]);
             return true;
         });
-        calls.put("open on a garbage window", () -> new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8).open());
+        calls.put("open on a garbage window", () -> new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8).openOpenGLNative());
         calls.put("open sharing a garbage context", () -> {
             GLContext wanted = new GLContext().setOffscreen(true).setSize(8, 8);
             wanted.sharedGLContextNative = GARBAGE;
-            return wanted.open();
+            return wanted.openOpenGLNative();
         });
         calls.put("open sharing a display handle", () -> {
             GLContext wanted = new GLContext().setOffscreen(true).setSize(8, 8);
             wanted.sharedGLContextNative = d;
-            return wanted.open();
+            return wanted.openOpenGLNative();
         });
-        calls.put("open offscreen of negative size", () -> new GLContext().setOffscreen(true).setSize(-3, 8).open());
-        calls.put("open offscreen of size 0", () -> new GLContext().setOffscreen(true).setSize(0, 0).open());
+        calls.put("open offscreen of negative size", () -> new GLContext().setOffscreen(true).setSize(-3, 8).openOpenGLNative());
+        calls.put("open offscreen of size 0", () -> new GLContext().setOffscreen(true).setSize(0, 0).openOpenGLNative());
         for (Map.Entry<String, BooleanSupplier> call : calls.entrySet())
             result(call.getKey(), call.getValue().getAsBoolean());
 
@@ -179,13 +179,13 @@ class ContextMisuseTest {
     /** Each failure with its message, one section each. */
     private static void messages() throws InterruptedException {
         section("window 0 without offscreen");
-        result("open", new GLContext().open());
+        result("open", new GLContext().openOpenGLNative());
         section("no context");
         result("current", new GLContext().gljMakeCurrentNative(1, 2, 0));
         section("free garbage");
         result("free", new GLContext().gljFreeNative(GARBAGE, 0, 0));
         section("garbage window");
-        result("open", new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8).open());
+        result("open", new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8).openOpenGLNative());
 
         section("another thread");
         GLContext held = new GLContext().setOffscreen(true).setSize(4, 4);
@@ -225,7 +225,7 @@ class ContextMisuseTest {
         section("verbose open");
         GLContext.gljNativeDebug = true;
         GLContext v = new GLContext().setOffscreen(true).setSize(4, 4);
-        result("open", v.open());
+        result("open", v.openOpenGLNative());
         GLContext.gljNativeDebug = false;
         v.destroy();
         section("destroy again, verbose");
@@ -322,7 +322,7 @@ class ContextMisuseTest {
     @Test
     void aWindowHandleOfZeroOpensNoXConnection() {
         int before = XConnections.count();
-        assertFalse(new GLContext().open());
+        assertFalse(new GLContext().openOpenGLNative());
         assertEquals(before, XConnections.count());
     }
 
