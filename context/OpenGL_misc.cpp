@@ -466,6 +466,7 @@ JNIEXPORT void JNICALL Java_tarvek_GLContext_gljCpyOffScrnImg2Buffer__III_3I(
     XImage *image = nullptr;
     // A display handle the table does not know fares like a refused fetch.
     if (GljContextRef entry = gljHandlesByDisplay(handles[0])) {
+        std::lock_guard<std::mutex> using_(entry->use);
         XErrorTrap trap(entry->display);
         image = XGetImage(entry->display, (Drawable)(unsigned)pixmap, 0, 0, (unsigned)width,
                           (unsigned)height, planes, ZPixmap);

@@ -28,4 +28,7 @@ jthrowable jnitoolsHoldException(JNIEnv *env);
  * meanwhile. */
 void jnitoolsRestoreException(JNIEnv *env, jthrowable held);
 
+/* Tells the GL binding library that a context is destroyed next. */
+void gljNotifyContextTeardown(void *display, void *glxContext);
+
 #endif

@@ -5,6 +5,7 @@
 //
 // Writes OUT_DIR/OpenGLU_KoxJNI_natives.cpp, OUT_DIR/java/tarvek/GLUFunc.java
 // and OUT_DIR/java/tarvek/GLUFuncKoxJNI.java.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -38,6 +39,7 @@ struct Entry {
     std::string name;
     std::vector<Param> params;
     bool hand = false;
+    std::map<std::string, std::string> checks; // array name -> element count expression
 };
 
 // One element type of the seven typed overloads.
@@ -132,7 +134,7 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
     Entry e;
     e.doc = doc;
     size_t open = line.find('(');
-    size_t close = line.rfind(')');
+    size_t close = line.rfind(')', line.find(';'));
     if (open == std::string::npos || close == std::string::npos || close < open)
         fail(where, "not a prototype");
     std::string head = trim(line.substr(0, open));
@@ -145,8 +147,11 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
     if (tail.empty() || tail[0] != ';')
         fail(where, "missing ';'");
     tail = trim(tail.substr(1));
+    std::string checks;
     if (tail == "hand")
         e.hand = true;
+    else if (tail.rfind("check ", 0) == 0)
+        checks = tail.substr(6);
     else if (!tail.empty())
         fail(where, "unknown marker " + tail);
 
@@ -165,7 +170,46 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
         p.type = parseType(one.substr(0, nameAt + 1), where);
         e.params.push_back(p);
     }
+    std::stringstream list(checks);
+    while (std::getline(list, one, '|')) {
+        size_t colon = one.find(':');
+        if (colon == std::string::npos)
+            fail(where, "check without ':': " + one);
+        std::string name = trim(one.substr(0, colon));
+        bool known = false;
+        for (const Param &p : e.params)
+            known = known || (p.name == name && p.type.kind != Kind::Scalar);
+        if (!known)
+            fail(where, "check of " + name + ", which is no array parameter");
+        e.checks[name] = trim(one.substr(colon + 1));
+    }
     return e;
+}
+
+// A check's expression in the native's terms: parameters become p0, p1, ...
+// and the size functions are those of tarvek::glu.
+std::string checkExpression(const Entry &e, const std::string &expr)
+{
+    std::string out;
+    for (size_t i = 0; i < expr.size();) {
+        if (!isalpha((unsigned char)expr[i])) {
+            out += expr[i++];
+            continue;
+        }
+        size_t j = i;
+        while (j < expr.size() && (isalnum((unsigned char)expr[j]) || expr[j] == '_'))
+            ++j;
+        std::string word = expr.substr(i, j - i);
+        std::string replaced;
+        for (size_t k = 0; k < e.params.size(); ++k)
+            if (e.params[k].name == word)
+                replaced = "p" + std::to_string(k);
+        if (replaced.empty())
+            replaced = word == "true" || word == "false" ? word : "tarvek::glu::" + word;
+        out += replaced;
+        i = j;
+    }
+    return out;
 }
 
 std::vector<Entry> readCatalogue(const std::string &path)
@@ -313,6 +357,17 @@ std::string emitNative(const Native &n)
             callsBack = callsBack || t.c != "GLUquadric";
         }
     }
+    for (size_t i = 0; i < n.types.size(); ++i) {
+        auto check = e.checks.find(e.params[i].name);
+        if (check == e.checks.end())
+            continue;
+        std::string count = checkExpression(e, check->second);
+        if (e.params[i].type.kind == Kind::Typed)
+            count = "tarvek::glu::elementsOf(sizeof(" + n.element + "), " + count + ")";
+        o << "    if (!tarvek::hasElements(env, p" << i << ", " << count << ", \"" << e.name
+          << "\", \"" << e.params[i].name << "\"))\n        return" << (ret.empty() ? "" : " 0")
+          << ";\n";
+    }
     std::string access = callsBack ? ", tarvek::Access::Typed" : "";
     std::vector<size_t> arrays;
     for (size_t i = 0; i < n.types.size(); ++i) {
@@ -378,6 +433,53 @@ std::string javaParams(const Native &n)
     return o.str();
 }
 
+// What a parameter is, for its @param line.
+std::string paramDoc(const Type &t, const std::string &name, bool untyped)
+{
+    switch (t.kind) {
+    case Kind::Handle:
+        return t.c == "GLUtesselator" ? "tessellator handle"
+               : t.c == "GLUquadric"  ? "quadric handle"
+                                      : "NURBS renderer handle";
+    case Kind::InArray:
+        return "GLU's {@code " + name + "}, read by GLU" + (untyped ? " as raw memory" : "");
+    case Kind::OutArray: return "GLU's {@code " + name + "}, lent to GLU for writing";
+    case Kind::Object: return "the object whose method is called";
+    case Kind::String:
+        return name == "method" ? "the method's name" : "the method's JNI signature";
+    default:
+        // The element counts of a tessellator registration.
+        if (name.size() == 2 && name[0] == 'n' && name[1] >= '1' && name[1] <= '5')
+            return std::string("element count of the method's array ") + name[1];
+        return "GLU's {@code " + name + "}";
+    }
+}
+
+std::string resultDoc(const Native &n)
+{
+    switch (n.result.kind) {
+    case Kind::Void: return "";
+    case Kind::Text: return "GLU's text, or \"GLU-String not avaiable !\" when it has none";
+    case Kind::Handle: return "the new handle, 0 when GLU has none";
+    default: return "GLU's result";
+    }
+}
+
+std::string javadoc(const Native &n)
+{
+    const Entry &e = *n.entry;
+    std::ostringstream o;
+    o << "    /**\n     * " << (e.doc.empty() ? "GLU's " + e.name + "." : e.doc) << "\n     *\n";
+    for (size_t i = 0; i < n.types.size(); ++i)
+        o << "     * @param " << e.params[i].name << " "
+          << paramDoc(n.types[i], e.params[i].name, e.params[i].type.kind == Kind::Typed) << "\n";
+    std::string result = resultDoc(n);
+    if (!result.empty())
+        o << "     * @return " << result << "\n";
+    o << "     */\n";
+    return o.str();
+}
+
 const char *kHeader = "// Generated by glugen from glu/glu.catalogue; do not edit.\n";
 
 void emit(const std::vector<Entry> &entries, const std::string &outDir)
@@ -398,22 +500,23 @@ void emit(const std::vector<Entry> &entries, const std::string &outDir)
         << " * are ignored. Arrays are read or written only for the duration of the call.\n"
         << " * An implementation may sit between a program and GLUFuncKoxJNI, to trace calls\n"
         << " * or check errors.\n */\npublic interface GLUFunc extends GLUEnum {\n"
-        << "    /** The vendor text of the native GLU binding library. */\n"
+        << "    /**\n     * The vendor of the native GLU binding library.\n     *\n"
+        << "     * @return the vendor text\n     */\n"
         << "    String getNativeVendor();\n\n"
-        << "    /** The version text of the native GLU binding library. */\n"
+        << "    /**\n     * The version of the native GLU binding library.\n     *\n"
+        << "     * @return the version text\n     */\n"
         << "    String getNativeVersion();\n";
     impl << "// Generated by glugen from glu/glu.catalogue; do not edit.\npackage tarvek;\n\n"
          << "/** GLU 1.2 through the native GLU binding library. */\n"
          << "public class GLUFuncKoxJNI implements GLUFunc {\n"
          << "    static {\n        NativeLibraries.load(\"TarvekKoxGLUJNI\");\n    }\n\n"
+         << "    /** A GLU binding; its class loads the native library of the variant. */\n"
          << "    public GLUFuncKoxJNI() {\n    }\n\n"
          << "    @Override\n    public native String getNativeVendor();\n\n"
          << "    @Override\n    public native String getNativeVersion();\n";
     for (const Native &n : all) {
-        std::string doc = n.entry->doc;
-        api << "\n    /** " << (doc.empty() ? "GLU's " + n.entry->name + "." : doc) << " */\n"
-            << "    " << javaResult(n.result) << " " << n.entry->name << "(" << javaParams(n)
-            << ");\n";
+        api << "\n" << javadoc(n) << "    " << javaResult(n.result) << " " << n.entry->name << "("
+            << javaParams(n) << ");\n";
         impl << "\n    @Override\n    public native " << javaResult(n.result) << " " << n.entry->name
              << "(" << javaParams(n) << ");\n";
     }

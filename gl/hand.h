@@ -31,18 +31,18 @@ namespace tarvek::hand {
 // catalogue; a declaration the generated code needs but this header lacks is
 // a build error, which is the point.
 
-// Vertex arrays: the GL keeps the pointer.
+// Pointers the GL keeps for client arrays.
 void glVertexPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                     jarray ptr, char letter);
-void glNormalPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray ptr,
+                     jarray pointer, char letter);
+void glNormalPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray pointer,
                      char letter);
 void glColorPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                    jarray ptr, char letter);
-void glIndexPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray ptr,
+                    jarray pointer, char letter);
+void glIndexPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray pointer,
                     char letter);
 void glTexCoordPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                       jarray ptr, char letter);
-void glEdgeFlagPointer(JNIEnv *env, TarvekGLProc entry, jint stride, jarray ptr, char letter);
+                       jarray pointer, char letter);
+void glEdgeFlagPointer(JNIEnv *env, TarvekGLProc entry, jint stride, jarray pointer, char letter);
 void glInterleavedArrays(JNIEnv *env, TarvekGLProc entry, jint format, jint stride,
                          jarray pointer, char letter);
 void glVertexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
@@ -58,7 +58,14 @@ void glTexCoordPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type,
 void glEdgeFlagPointerEXT(JNIEnv *env, TarvekGLProc entry, jint stride, jint count,
                           jbooleanArray pointer);
 
-// Drawing calls: they read what the vertex-array pointers lead to.
+// Client state that decides which of those pointers the GL reads.
+void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);
+void glDisableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);
+void glClientActiveTextureARB(JNIEnv *env, TarvekGLProc entry, jint texture);
+void glPushClientAttrib(JNIEnv *env, TarvekGLProc entry, jint mask);
+void glPopClientAttrib(JNIEnv *env, TarvekGLProc entry);
+
+// Drawing calls that read the client arrays.
 void glArrayElement(JNIEnv *env, TarvekGLProc entry, jint i);
 void glArrayElementEXT(JNIEnv *env, TarvekGLProc entry, jint i);
 void glDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint count);
@@ -70,20 +77,13 @@ void glDrawRangeElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint start,
 void glLockArraysEXT(JNIEnv *env, TarvekGLProc entry, jint first, jint count);
 void glUnlockArraysEXT(JNIEnv *env, TarvekGLProc entry);
 
-// Client state that decides which arrays a drawing call reads.
-void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);
-void glDisableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);
-void glPushClientAttrib(JNIEnv *env, TarvekGLProc entry, jint mask);
-void glPopClientAttrib(JNIEnv *env, TarvekGLProc entry);
-void glClientActiveTextureARB(JNIEnv *env, TarvekGLProc entry, jint texture);
-
-// Feedback and selection: the GL writes the buffer until glRenderMode.
+// Buffers the GL writes while it renders in feedback or selection mode.
 void glFeedbackBuffer(JNIEnv *env, TarvekGLProc entry, jint size, jint type,
                       jfloatArray buffer);
 void glSelectBuffer(JNIEnv *env, TarvekGLProc entry, jint size, jintArray buffer);
 jint glRenderMode(JNIEnv *env, TarvekGLProc entry, jint mode);
 
-// The GL answers with an address, which never reaches Java.
+// The Java array behind a pointer the GL answers with, never an address.
 void glGetPointerv(JNIEnv *env, TarvekGLProc entry, jint pname, jobjectArray params,
                    char letter);
 void glGetPointervEXT(JNIEnv *env, TarvekGLProc entry, jint pname, jobjectArray params,

@@ -133,6 +133,16 @@ bool copyToBlock(JNIEnv *env, typename ArrayKind<J>::Array array, void **block)
     return *block != nullptr;
 }
 
+// Elements GLU reads or writes of a NURBS control point array, and bytes of
+// an image (pack: written by GLU); 0 where GLU refuses the arguments first.
+jlong curvePoints(jint knotCount, jint stride, jint order, jint type);
+jlong surfacePoints(jint sKnotCount, jint tKnotCount, jint sStride, jint tStride, jint sOrder,
+                    jint tOrder, jint type);
+jlong pwlPoints(jint count, jint stride, jint type);
+jlong imageBytes(jint format, jint type, jint width, jint height, bool pack);
+// Elements of elementSize bytes that hold bytes.
+jlong elementsOf(size_t elementSize, jlong bytes);
+
 // Objects.
 jint gluNewTess(JNIEnv *env);
 jint gluNewQuadric(JNIEnv *env);

@@ -5,16 +5,15 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static tarvek.GLCanvasTest.waitFor;
 import static tarvek.GLEnum.*;
 
 import java.awt.BorderLayout;
-import java.awt.Dimension;
 import java.awt.EventQueue;
 import java.awt.Frame;
-import java.util.concurrent.TimeUnit;
+import java.awt.Graphics;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
-import java.util.function.BooleanSupplier;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 
@@ -29,15 +28,6 @@ class AnimatorTest {
             animator.stop();
         if (frame != null)
             EventQueue.invokeAndWait(frame::dispose);
-    }
-
-    private static void waitFor(String what, BooleanSupplier condition) throws InterruptedException {
-        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(20);
-        while (!condition.getAsBoolean()) {
-            if (System.nanoTime() > deadline)
-                throw new AssertionError("timed out waiting for " + what);
-            Thread.sleep(10);
-        }
     }
 
     /** Counts frames; clears the canvas. */
@@ -67,14 +57,7 @@ class AnimatorTest {
         Counting counting = new Counting();
         GLCanvas canvas = new GLCanvas();
         canvas.addListener(counting);
-        EventQueue.invokeAndWait(() -> {
-            frame = new Frame("AnimatorTest");
-            frame.setLayout(new BorderLayout());
-            canvas.setPreferredSize(new Dimension(64, 48));
-            frame.add(canvas, BorderLayout.CENTER);
-            frame.pack();
-            frame.setVisible(true);
-        });
+        frame = GLCanvasTest.show("AnimatorTest", canvas, 64, 48);
         animator = new Animator(canvas).setTargetFps(40);
         animator.start();
         waitFor("a measured rate", () -> animator.getFramesPerSecond() > 0);
@@ -103,6 +86,39 @@ class AnimatorTest {
         GLContext context = canvas.getContext();
         assertTrue(context.makeCurrent(), "released by the loop's thread");
         assertTrue(context.release());
+    }
+
+    /** A canvas that AWT's paints leave alone, so that the animator's frame is the first. */
+    private static final class AnimatedOnly extends GLCanvas {
+        private static final long serialVersionUID = 1L;
+
+        AnimatedOnly(GLContext features) {
+            super(features);
+        }
+
+        @Override
+        public void paint(Graphics g) {
+        }
+    }
+
+    @Test
+    void aCanvasWhoseContextCannotOpenEndsTheLoopWithTheReason() throws Exception {
+        GLContext gone = new GLContext().setOffscreen(true).setSize(4, 4);
+        gone.open();
+        GLContext features = new GLContext().setShareWith(gone);
+        gone.destroy();
+        Counting counting = new Counting();
+        GLCanvas canvas = new AnimatedOnly(features);
+        canvas.addListener(counting);
+        animator = new Animator(canvas);
+        animator.start();
+        frame = GLCanvasTest.show("AnimatorTest", canvas, 32, 32);
+        waitFor("the loop to end", () -> !animator.isRunning());
+        GLException e = assertThrows(GLException.class, animator::stop);
+        assertEquals("cannot open a GL context: the context to share display lists with is not open any more",
+                e.getMessage());
+        assertFalse(canvas.render(), "said once; later frames draw nothing");
+        assertEquals(0, counting.inits.get());
     }
 
     @Test

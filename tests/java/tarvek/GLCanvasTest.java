@@ -14,6 +14,7 @@ import java.awt.Frame;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.function.BooleanSupplier;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeAll;
@@ -79,7 +80,21 @@ class GLCanvasTest {
         }
     }
 
-    private static void waitFor(String what, BooleanSupplier condition) throws InterruptedException {
+    /** Shows the canvas alone in a new frame of its preferred size, on the event thread. */
+    static Frame show(String title, GLCanvas canvas, int width, int height) throws Exception {
+        Frame[] shown = new Frame[1];
+        EventQueue.invokeAndWait(() -> {
+            shown[0] = new Frame(title);
+            shown[0].setLayout(new BorderLayout());
+            canvas.setPreferredSize(new Dimension(width, height));
+            shown[0].add(canvas, BorderLayout.CENTER);
+            shown[0].pack();
+            shown[0].setVisible(true);
+        });
+        return shown[0];
+    }
+
+    static void waitFor(String what, BooleanSupplier condition) throws InterruptedException {
         long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(20);
         while (!condition.getAsBoolean()) {
             if (System.nanoTime() > deadline)
@@ -107,14 +122,7 @@ class GLCanvasTest {
         Halves halves = new Halves();
         GLCanvas canvas = new GLCanvas();
         canvas.addListener(halves);
-        EventQueue.invokeAndWait(() -> {
-            frame = new Frame("GLCanvasTest");
-            frame.setLayout(new BorderLayout());
-            canvas.setPreferredSize(new Dimension(120, 80));
-            frame.add(canvas, BorderLayout.CENTER);
-            frame.pack();
-            frame.setVisible(true);
-        });
+        frame = show("GLCanvasTest", canvas, 120, 80);
         waitFor("a first frame", () -> halves.frames > 0);
         int window = AWTBridge.windowOf(canvas);
         assertNotEquals(0, window, "the canvas has an X window");
@@ -143,6 +151,45 @@ class GLCanvasTest {
         assertEquals(List.of("init", "reshape 120x80", "reshape 200x150", "dispose"), halves.calls);
         assertTrue(halves.wasCurrent, "every listener call ran with the context current");
         assertFalse(canvas.render(), "nothing to draw on once removed");
+    }
+
+    @Test
+    void aCanvasReaddedWhileAnotherThreadRendersComesBackAtOnce() throws Exception {
+        Halves halves = new Halves();
+        GLCanvas canvas = new GLCanvas();
+        canvas.addListener(halves);
+        EventQueue.invokeAndWait(() -> {
+            frame = new Frame("GLCanvasTest re-add");
+            frame.setLayout(new BorderLayout());
+            canvas.setPreferredSize(new Dimension(64, 48));
+            frame.add(canvas, BorderLayout.CENTER);
+            frame.pack();
+            frame.setVisible(true);
+        });
+        AtomicBoolean running = new AtomicBoolean(true);
+        Thread animator = new Thread(() -> {
+            while (running.get())
+                canvas.render();
+        });
+        animator.start();
+        try {
+            for (int cycle = 0; cycle < 200; cycle++) {
+                EventQueue.invokeAndWait(() -> frame.remove(canvas));
+                EventQueue.invokeAndWait(() -> {
+                    frame.add(canvas, BorderLayout.CENTER);
+                    frame.validate();
+                });
+                int c = cycle;
+                int before = halves.frames;
+                // A frame or two at the animator's pace; the bound is for a loaded machine.
+                waitFor("frames after re-add " + c, () -> halves.frames > before + 2 && canvas.getContext().isOpen());
+                int window = AWTBridge.windowOf(canvas);
+                waitFor("the picture after re-add " + c, () -> showsHalves(window, 64, 48));
+            }
+        } finally {
+            running.set(false);
+            animator.join();
+        }
     }
 
     @Test

@@ -10,9 +10,7 @@ import static tarvek.GLUEnum.*;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -20,22 +18,11 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** Registration and dispatch errors raise their messages; GLU objects are refused by kind. */
-class GLUCallbackErrorTest {
-    private static final GLUFunc glu = new GLUFuncKoxJNI();
+class GLUCallbackErrorTest extends GlxContextTest {
     private static final String WRONG_WHICH = "Wrong Callback-Function type (\"which\") !";
 
     private int tess;
     private final Sink sink = new Sink();
-
-    @BeforeAll
-    static void openContext() {
-        assertTrue(GlxFixture.open(16, 16), "the test's own GLX context");
-    }
-
-    @AfterAll
-    static void closeContext() {
-        GlxFixture.close();
-    }
 
     @BeforeEach
     void newTess() {
@@ -239,14 +226,23 @@ class GLUCallbackErrorTest {
     }
 
     @Test
-    void aNurbsErrorReachesJavaFromACallThatLendsAnArray() {
+    void anErrorReportedWhileAnArrayIsLentReachesJava() {
+        glu.gluTessCallback(tess, GLU_TESS_ERROR, sink, "error", "(I)V", 0, 0, 0, 0, 0);
+        double[] value = {7};
+        glu.gluGetTessProperty(tess, 12345, value);
+        assertEquals(List.of("error " + GLU_INVALID_ENUM), sink.calls);
+        assertEquals(0, value[0]);
+    }
+
+    @Test
+    void aNurbsErrorReachesJava() {
         int nurb = glu.gluNewNurbsRenderer();
         try {
             glu.gluNurbsCallback(nurb, GLU_ERROR, sink, "error", "(I)V");
             float[] knots = {0, 0, 1, 1};
             float[] control = {0, 0, 0, 1, 1, 0};
             glu.gluBeginCurve(nurb);
-            // An order above the knot count is an error GLU reports while the arrays are lent.
+            // An order above the knot count is an error.
             glu.gluNurbsCurve(nurb, 4, knots, 3, control, 8, GL_MAP1_VERTEX_3);
             glu.gluEndCurve(nurb);
             assertFalse(sink.calls.isEmpty());

@@ -6,25 +6,10 @@ import static tarvek.GLEnum.*;
 import static tarvek.GLUEnum.*;
 
 import java.util.Arrays;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 /** A sphere and a NURBS surface drawn from Java render the pixels C renders. */
-class GLURenderTest {
-    private static final GLUFunc glu = new GLUFuncKoxJNI();
-    private static final GLFunc gl = new GLFuncKoxJNI();
-    private static final int SIZE = 64;
-
-    @BeforeAll
-    static void openContext() {
-        assertTrue(GlxFixture.open(SIZE, SIZE), "the test's own GLX context");
-    }
-
-    @AfterAll
-    static void closeContext() {
-        GlxFixture.close();
-    }
+class GLURenderTest extends GlxContextTest {
 
     /** The reference scene's state, as the C side sets it. */
     private static void scene() {

@@ -10,25 +10,25 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** Java tessellator callbacks receive what C callbacks receive from GLU for the same polygon. */
-class GLUTessellationTest {
-    private static final GLUFunc glu = new GLUFuncKoxJNI();
+class GLUTessellationTest extends GlxContextTest {
+    private int tess;
 
-    @BeforeAll
-    static void openContext() {
-        assertTrue(GlxFixture.open(16, 16), "the test's own GLX context");
+    @BeforeEach
+    void newTess() {
+        tess = glu.gluNewTess();
     }
 
-    @AfterAll
-    static void closeContext() {
-        GlxFixture.close();
+    @AfterEach
+    void deleteTess() {
+        glu.gluDeleteTess(tess);
     }
 
     /** A polygon: xyz of all points, and the number of points of each contour. */
@@ -173,90 +173,142 @@ class GLUTessellationTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("polygons")
     void javaCallbacksReceiveWhatCCallbacksReceive(Polygon p) {
-        int tess = glu.gluNewTess();
-        try {
-            Recorder r = new Recorder();
-            registerPlain(tess, r);
-            feed(tess, p, (int[]) null);
-            glu.gluTessEndPolygon(tess);
-            assertArrayEquals(GluReference.tessellate(p.xyz, p.contours, p.winding), r.records());
-        } finally {
-            glu.gluDeleteTess(tess);
-        }
+        Recorder r = new Recorder();
+        registerPlain(tess, r);
+        feed(tess, p, (int[]) null);
+        glu.gluTessEndPolygon(tess);
+        assertArrayEquals(GluReference.tessellate(p.xyz, p.contours, p.winding), r.records());
     }
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("polygons")
     void dataCallbacksShareThePolygonDataAndSeeEachOthersChanges(Polygon p) {
-        int tess = glu.gluNewTess();
-        try {
-            Recorder r = new Recorder();
-            registerData(tess, r);
-            feed(tess, p, new int[] {100});
-            glu.gluTessEndPolygon(tess);
-            assertArrayEquals(GluReference.tessellate(p.xyz, p.contours, p.winding), r.records());
-            for (int i = 0; i < r.polygonCounts.size(); i++)
-                assertEquals(100 + i, r.polygonCounts.get(i), "call " + i);
-        } finally {
-            glu.gluDeleteTess(tess);
-        }
+        Recorder r = new Recorder();
+        registerData(tess, r);
+        feed(tess, p, new int[] {100});
+        glu.gluTessEndPolygon(tess);
+        assertArrayEquals(GluReference.tessellate(p.xyz, p.contours, p.winding), r.records());
+        for (int i = 0; i < r.polygonCounts.size(); i++)
+            assertEquals(100 + i, r.polygonCounts.get(i), "call " + i);
     }
 
     @Test
     void theOldPolygonInterfaceTessellatesTheSame() {
-        int tess = glu.gluNewTess();
-        try {
-            Recorder r = new Recorder();
-            registerPlain(tess, r);
-            glu.gluTessProperty(tess, GLU_TESS_WINDING_RULE, HOLE.winding);
-            glu.gluBeginPolygon(tess);
-            for (int i = 0; i < 8; i++) {
-                if (i == 4)
-                    glu.gluNextContour(tess, GLU_INTERIOR);
-                glu.gluTessVertex(tess, HOLE.point(i), HOLE.point(i));
-            }
-            glu.gluEndPolygon(tess);
-            assertArrayEquals(GluReference.tessellate(HOLE.xyz, HOLE.contours, HOLE.winding),
-                    r.records());
-        } finally {
-            glu.gluDeleteTess(tess);
+        Recorder r = new Recorder();
+        registerPlain(tess, r);
+        glu.gluTessProperty(tess, GLU_TESS_WINDING_RULE, HOLE.winding);
+        glu.gluBeginPolygon(tess);
+        for (int i = 0; i < 8; i++) {
+            if (i == 4)
+                glu.gluNextContour(tess, GLU_INTERIOR);
+            glu.gluTessVertex(tess, HOLE.point(i), HOLE.point(i));
         }
+        glu.gluEndPolygon(tess);
+        assertArrayEquals(GluReference.tessellate(HOLE.xyz, HOLE.contours, HOLE.winding),
+                r.records());
     }
 
     @Test
     void vertexDataSurvivesGarbageCollectionAndLaterChangesOfTheJavaArrays() {
-        int tess = glu.gluNewTess();
-        try {
-            Recorder r = new Recorder();
-            registerData(tess, r);
-            int[] polygonData = {0};
-            List<double[]> passed = new ArrayList<>();
-            glu.gluTessProperty(tess, GLU_TESS_WINDING_RULE, STAR.winding);
-            glu.gluTessBeginPolygon(tess, polygonData);
-            glu.gluTessBeginContour(tess);
-            for (int i = 0; i < 5; i++) {
-                double[] data = STAR.point(i);
-                glu.gluTessVertex(tess, STAR.point(i), data);
-                passed.add(data);
-            }
-            glu.gluTessEndContour(tess);
-            for (double[] data : passed)
-                Arrays.fill(data, Double.NaN);
-            Arrays.fill(polygonData, -1);
-            passed.clear();
-            for (int i = 0; i < 3; i++) {
-                System.gc();
-                byte[][] churn = new byte[2000][];
-                for (int j = 0; j < churn.length; j++)
-                    churn[j] = new byte[1024];
-            }
-            glu.gluTessEndPolygon(tess);
-            assertArrayEquals(GluReference.tessellate(STAR.xyz, STAR.contours, STAR.winding),
-                    r.records());
-            assertEquals(0, r.polygonCounts.get(0));
-        } finally {
-            glu.gluDeleteTess(tess);
+        Recorder r = new Recorder();
+        registerData(tess, r);
+        int[] polygonData = {0};
+        List<double[]> passed = new ArrayList<>();
+        glu.gluTessProperty(tess, GLU_TESS_WINDING_RULE, STAR.winding);
+        glu.gluTessBeginPolygon(tess, polygonData);
+        glu.gluTessBeginContour(tess);
+        for (int i = 0; i < 5; i++) {
+            double[] data = STAR.point(i);
+            glu.gluTessVertex(tess, STAR.point(i), data);
+            passed.add(data);
         }
+        glu.gluTessEndContour(tess);
+        for (double[] data : passed)
+            Arrays.fill(data, Double.NaN);
+        Arrays.fill(polygonData, -1);
+        passed.clear();
+        for (int i = 0; i < 3; i++) {
+            System.gc();
+            byte[][] churn = new byte[2000][];
+            for (int j = 0; j < churn.length; j++)
+                churn[j] = new byte[1024];
+        }
+        glu.gluTessEndPolygon(tess);
+        assertArrayEquals(GluReference.tessellate(STAR.xyz, STAR.contours, STAR.winding),
+                r.records());
+        assertEquals(0, r.polygonCounts.get(0));
+    }
+
+    @Test
+    void aCallbackCallsJavaThroughTheEnvironmentOfTheThreadThatTessellates() throws Exception {
+        Recorder r = new Recorder();
+        // Neither thread has a GL context current: both use the key of no context.
+        Thread registering = new Thread(() -> registerPlain(tess, r));
+        registering.start();
+        registering.join();
+        Throwable[] failure = {null};
+        Thread tessellating = new Thread(() -> {
+            try {
+                feed(tess, STAR, (int[]) null);
+                glu.gluTessEndPolygon(tess);
+            } catch (Throwable t) {
+                failure[0] = t;
+            }
+        });
+        tessellating.start();
+        tessellating.join();
+        assertEquals(null, failure[0]);
+        assertArrayEquals(GluReference.tessellate(STAR.xyz, STAR.contours, STAR.winding), r.records());
+    }
+
+    /** Records edge flags and errors with the polygon data they come with. */
+    public static final class Flags {
+        final List<String> seen = new ArrayList<>();
+
+        public void edge(boolean flag) {
+            seen.add("edge " + flag);
+        }
+
+        public void edgeData(boolean flag, int[] polygon) {
+            seen.add("edge " + flag + " " + polygon[0]);
+        }
+
+        public void errorData(int error, int[] polygon) {
+            seen.add("error " + error + " " + polygon[0]);
+        }
+    }
+
+    @Test
+    void edgeFlagsReachJavaWithAndWithoutPolygonData() {
+        Flags f = new Flags();
+        glu.gluTessCallback(tess, GLU_TESS_EDGE_FLAG, f, "edge", "(Z)V", 0, 0, 0, 0, 0);
+        feed(tess, HOLE, (int[]) null);
+        glu.gluTessEndPolygon(tess);
+        assertTrue(f.seen.contains("edge true") && f.seen.contains("edge false"), f.seen.toString());
+
+        f.seen.clear();
+        glu.gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, f, "edgeData", "(Z[I)V", 1, 0, 0, 0, 0);
+        feed(tess, HOLE, new int[] {9});
+        glu.gluTessEndPolygon(tess);
+        assertTrue(f.seen.contains("edge true 9") && f.seen.contains("edge false 9"),
+                f.seen.toString());
+    }
+
+    @Test
+    void aDroppedPolygonIsReportedWithItsOwnDataBeforeItIsFreed() {
+        Flags f = new Flags();
+        glu.gluTessCallback(tess, GLU_TESS_ERROR_DATA, f, "errorData", "(I[I)V", 1, 0, 0, 0, 0);
+        glu.gluTessBeginPolygon(tess, new int[] {5});
+        glu.gluTessBeginPolygon(tess, new int[] {6});
+        assertEquals(List.of("error " + GLU_TESS_MISSING_END_POLYGON + " 5"), f.seen);
+        glu.gluTessEndPolygon(tess);
+        // Deleting the tessellator drops the unfinished polygon the same way.
+        int other = glu.gluNewTess();
+        glu.gluTessCallback(other, GLU_TESS_ERROR_DATA, f, "errorData", "(I[I)V", 1, 0, 0, 0, 0);
+        glu.gluTessBeginPolygon(other, new int[] {7});
+        glu.gluDeleteTess(other);
+        assertEquals(List.of("error " + GLU_TESS_MISSING_END_POLYGON + " 5",
+                "error " + GLU_TESS_MISSING_END_POLYGON + " 7"), f.seen);
     }
 
     /** Throws at its first vertex and counts every call. */
@@ -276,77 +328,67 @@ class GLUTessellationTest {
 
     @Test
     void aJavaExceptionStopsEveryLaterCallbackOfTheSameCallAndReachesTheCaller() {
-        int tess = glu.gluNewTess();
-        try {
-            Thrower t = new Thrower();
-            glu.gluTessCallback(tess, GLU_TESS_VERTEX, t, "vertex", "([D)V", 3, 0, 0, 0, 0);
-            glu.gluTessCallback(tess, GLU_TESS_END, t, "end", "()V", 0, 0, 0, 0, 0);
-            feed(tess, CONCAVE, (int[]) null);
-            IllegalStateException e = assertThrows(IllegalStateException.class,
-                    () -> glu.gluTessEndPolygon(tess));
-            assertEquals("vertex 1", e.getMessage());
-            assertEquals(1, t.vertices);
-            assertEquals(0, t.ends);
+        Thrower t = new Thrower();
+        glu.gluTessCallback(tess, GLU_TESS_VERTEX, t, "vertex", "([D)V", 3, 0, 0, 0, 0);
+        glu.gluTessCallback(tess, GLU_TESS_END, t, "end", "()V", 0, 0, 0, 0, 0);
+        feed(tess, CONCAVE, (int[]) null);
+        IllegalStateException e = assertThrows(IllegalStateException.class,
+                () -> glu.gluTessEndPolygon(tess));
+        assertEquals("vertex 1", e.getMessage());
+        assertEquals(1, t.vertices);
+        assertEquals(0, t.ends);
 
-            // The next call of the tessellator calls back afresh.
-            feed(tess, CONCAVE, (int[]) null);
-            assertThrows(IllegalStateException.class, () -> glu.gluTessEndPolygon(tess));
-            assertEquals(2, t.vertices);
-        } finally {
-            glu.gluDeleteTess(tess);
-        }
+        // The next call of the tessellator calls back afresh.
+        feed(tess, CONCAVE, (int[]) null);
+        assertThrows(IllegalStateException.class, () -> glu.gluTessEndPolygon(tess));
+        assertEquals(2, t.vertices);
     }
 
     @Test
     void everyTypedOverloadHandsItsDataToTheCallbacks() {
-        int tess = glu.gluNewTess();
-        try {
-            List<String> seen = new ArrayList<>();
-            Object sink = new Object() {
-                @SuppressWarnings("unused")
-                public void b(byte[] v, byte[] p) {
-                    seen.add("B" + v[0] + p[0]);
-                }
+        List<String> seen = new ArrayList<>();
+        Object sink = new Object() {
+            @SuppressWarnings("unused")
+            public void b(byte[] v, byte[] p) {
+                seen.add("B" + v[0] + p[0]);
+            }
 
-                @SuppressWarnings("unused")
-                public void j(long[] v, long[] p) {
-                    seen.add("J" + v[0] + p[0]);
-                }
+            @SuppressWarnings("unused")
+            public void j(long[] v, long[] p) {
+                seen.add("J" + v[0] + p[0]);
+            }
 
-                @SuppressWarnings("unused")
-                public void z(boolean[] v, boolean[] p) {
-                    seen.add("Z" + v[0] + p[0]);
-                }
-            };
-            glu.gluTessCallback(tess, GLU_TESS_VERTEX_DATA, sink, "b", "([B[B)V", 1, 1, 0, 0, 0);
-            glu.gluTessBeginPolygon(tess, new byte[] {7});
-            glu.gluTessBeginContour(tess);
-            for (int i = 0; i < 3; i++)
-                glu.gluTessVertex(tess, CONCAVE.point(i), new byte[] {(byte) i});
-            glu.gluTessEndContour(tess);
-            glu.gluTessEndPolygon(tess);
+            @SuppressWarnings("unused")
+            public void z(boolean[] v, boolean[] p) {
+                seen.add("Z" + v[0] + p[0]);
+            }
+        };
+        glu.gluTessCallback(tess, GLU_TESS_VERTEX_DATA, sink, "b", "([B[B)V", 1, 1, 0, 0, 0);
+        glu.gluTessBeginPolygon(tess, new byte[] {7});
+        glu.gluTessBeginContour(tess);
+        for (int i = 0; i < 3; i++)
+            glu.gluTessVertex(tess, CONCAVE.point(i), new byte[] {(byte) i});
+        glu.gluTessEndContour(tess);
+        glu.gluTessEndPolygon(tess);
 
-            glu.gluTessCallback(tess, GLU_TESS_VERTEX_DATA, sink, "j", "([J[J)V", 1, 1, 0, 0, 0);
-            glu.gluTessBeginPolygon(tess, new long[] {1L << 40});
-            glu.gluTessBeginContour(tess);
-            for (int i = 0; i < 3; i++)
-                glu.gluTessVertex(tess, CONCAVE.point(i), new long[] {i});
-            glu.gluTessEndContour(tess);
-            glu.gluTessEndPolygon(tess);
+        glu.gluTessCallback(tess, GLU_TESS_VERTEX_DATA, sink, "j", "([J[J)V", 1, 1, 0, 0, 0);
+        glu.gluTessBeginPolygon(tess, new long[] {1L << 40});
+        glu.gluTessBeginContour(tess);
+        for (int i = 0; i < 3; i++)
+            glu.gluTessVertex(tess, CONCAVE.point(i), new long[] {i});
+        glu.gluTessEndContour(tess);
+        glu.gluTessEndPolygon(tess);
 
-            glu.gluTessCallback(tess, GLU_TESS_VERTEX_DATA, sink, "z", "([Z[Z)V", 1, 1, 0, 0, 0);
-            glu.gluTessBeginPolygon(tess, new boolean[] {true});
-            glu.gluTessBeginContour(tess);
-            for (int i = 0; i < 3; i++)
-                glu.gluTessVertex(tess, CONCAVE.point(i), new boolean[] {i == 1});
-            glu.gluTessEndContour(tess);
-            glu.gluTessEndPolygon(tess);
+        glu.gluTessCallback(tess, GLU_TESS_VERTEX_DATA, sink, "z", "([Z[Z)V", 1, 1, 0, 0, 0);
+        glu.gluTessBeginPolygon(tess, new boolean[] {true});
+        glu.gluTessBeginContour(tess);
+        for (int i = 0; i < 3; i++)
+            glu.gluTessVertex(tess, CONCAVE.point(i), new boolean[] {i == 1});
+        glu.gluTessEndContour(tess);
+        glu.gluTessEndPolygon(tess);
 
-            seen.sort(null);
-            assertEquals(List.of("B07", "B17", "B27", "J01099511627776", "J11099511627776",
-                    "J21099511627776", "Zfalsetrue", "Zfalsetrue", "Ztruetrue"), seen);
-        } finally {
-            glu.gluDeleteTess(tess);
-        }
+        seen.sort(null);
+        assertEquals(List.of("B07", "B17", "B27", "J01099511627776", "J11099511627776",
+                "J21099511627776", "Zfalsetrue", "Zfalsetrue", "Ztruetrue"), seen);
     }
 }
