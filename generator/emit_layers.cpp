@@ -30,8 +30,6 @@ std::string callText(const Function &f)
                 value = "Byte.toUnsignedInt(" + value + ")";
             else if (p.glType == "GLushort")
                 value = "Short.toUnsignedInt(" + value + ")";
-        } else {
-            value = "(Object) " + value;
         }
         out += "." + method + "(\"" + p.name + "\", " + value + ")";
     }

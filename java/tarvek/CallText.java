@@ -31,54 +31,29 @@ final class CallText {
         return text.append(name).append('=');
     }
 
-    CallText arg(String name, int value) {
-        next(name).append(value);
-        return this;
-    }
-
     /** An enumerant or bit mask, in hexadecimal as the GL headers write them. */
     CallText hex(String name, int value) {
         next(name).append(hex(value));
         return this;
     }
 
-    CallText arg(String name, long value) {
-        next(name).append(value);
-        return this;
-    }
-
-    CallText arg(String name, float value) {
-        next(name).append(value);
-        return this;
-    }
-
-    CallText arg(String name, double value) {
-        next(name).append(value);
-        return this;
-    }
-
-    CallText arg(String name, boolean value) {
-        next(name).append(value);
-        return this;
-    }
-
     /**
-     * An array of any element type, or an array of arrays: its type, its
-     * length and its first elements (of an array of arrays, their types and
-     * lengths).
+     * A scalar as Java writes it; an array of any element type, or an array of
+     * arrays, by its type, its length and its first elements (of an array of
+     * arrays, their types and lengths).
      */
-    CallText arg(String name, Object array) {
+    CallText arg(String name, Object value) {
         StringBuilder s = next(name);
-        if (array == null) {
-            s.append("null");
+        if (value == null || !value.getClass().isArray()) {
+            s.append(value);
             return this;
         }
-        int length = Array.getLength(array);
-        s.append(typeName(array.getClass().getComponentType())).append('[').append(length).append("]{");
+        int length = Array.getLength(value);
+        s.append(typeName(value.getClass().getComponentType())).append('[').append(length).append("]{");
         for (int i = 0; i < Math.min(length, SHOWN); i++) {
             if (i > 0)
                 s.append(", ");
-            Object e = Array.get(array, i);
+            Object e = Array.get(value, i);
             if (e == null)
                 s.append("null");
             else if (e.getClass().isArray())

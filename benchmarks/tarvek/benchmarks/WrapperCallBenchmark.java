@@ -233,17 +233,18 @@ public final class WrapperCallBenchmark {
         for (Row row : rows) {
             String checked = row.checkedFloor == null ? String.format("%10s %8s", "", "")
                     : String.format("%10.1f %8.3f", row.checkedFloorNs, row.wrapperNs / (row.checkedFloorNs + row.cNs));
-            System.out.printf("  %-34s %10.1f %10.1f %10.1f %8.3f %s %s%n", row.name, row.wrapperNs, row.floorNs,
-                    row.cNs, row.ratio(), checked, row.ratio() <= GOAL ? "" : "over the goal");
+            System.out.printf("  %-34s %10.1f %10.1f %10.1f %7.3f%s %s%n", row.name, row.wrapperNs, row.floorNs,
+                    row.cNs, row.ratio(), row.ratio() <= GOAL ? " " : "*", checked);
         }
-        System.out.printf("  goal: every wrapper within %.0f%% of its floor plus the C call;%n", (GOAL - 1) * 100);
+        System.out.printf("  goal: every wrapper within %.0f%% of its floor plus the C call (* where not);%n",
+                (GOAL - 1) * 100);
         System.out.printf("  floor+len: the floor with the binding's length check of the array%n");
         if (jni12) {
             System.out.printf("  1 MiB transfers against the C call alone (goal %.2f):%n", GOAL);
             for (Row row : rows)
                 if (row.calls == TRANSFERS)
-                    System.out.printf("  %-34s %10.3f %s%n", row.name, row.wrapperNs / row.cNs,
-                            row.wrapperNs / row.cNs <= GOAL ? "" : "over the goal");
+                    System.out.printf("  %-34s %10.3f%s%n", row.name, row.wrapperNs / row.cNs,
+                            row.wrapperNs / row.cNs <= GOAL ? "" : "*");
         }
         if (error != GL_NO_ERROR)
             System.out.printf("  the GL reported error 0x%04X: the figures are not of working calls%n", error);
