@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <GL/glx.h>
@@ -37,7 +38,7 @@ namespace {
 // Whether the debug flag of the last open is on.
 bool isVerbose()
 {
-    return verbose == JNI_TRUE;
+    return verbose.load(std::memory_order_relaxed) == JNI_TRUE;
 }
 
 // ---------------------------------------------------------------------------
@@ -566,7 +567,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
         fVerbose = nullptr;
     }
     if (fVerbose) {
-        verbose = env->GetStaticBooleanField(clazz, fVerbose);
+        verbose.store(env->GetStaticBooleanField(clazz, fVerbose), std::memory_order_relaxed);
     } else {
         fputs("Tarvek: fverbose==0\n", stderr);
         fflush(stderr);
@@ -580,7 +581,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
 
     bool ok = true;
     testX11Java();
-    if (!testJavaGLTypes(verbose))
+    if (!testJavaGLTypes(verbose.load(std::memory_order_relaxed)))
         ok = false;
 
     jboolean offscreen = JNI_FALSE, ownWindow = JNI_FALSE;
@@ -755,6 +756,22 @@ static bool releaseCurrent(const GljContextRef &connection)
     return released;
 }
 
+// Frees what the open made on the context's connection but the connection
+// itself. The context is about to go, current on no live thread; on the
+// calling thread, which has nothing current now, it could still be made
+// current. Runs under the entry's use lock.
+static void destroyResources(GljContext &entry)
+{
+    XErrorTrap trap(entry.display);
+    glXDestroyContext(entry.display, entry.context);
+    if (entry.pixmap) {
+        glXDestroyGLXPixmap(entry.display, entry.drawable);
+        XFreePixmap(entry.display, entry.pixmap);
+    }
+    trap.sync();
+    entry.context = nullptr;
+}
+
 // Makes the context current on the calling thread, bound to the drawable.
 JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, jobject,
                                                                       jint displayHandle,
@@ -771,6 +788,9 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
     GljContextRef entry = gljHandlesByContext(contextHandle);
     if (!entry || entry->displayHandle != displayHandle)
         return makeCurrentFailed("the handles are not those of an open context");
+    std::lock_guard<std::mutex> using_(entry->use);
+    if (!entry->context) // destroyed since the lookup
+        return makeCurrentFailed("the context has been destroyed");
     if (glXGetCurrentContext() == entry->context)
         return JNI_TRUE;
     // GLX may let a second thread take a context that is current elsewhere.
@@ -797,6 +817,15 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
             refused = true;
             glXMakeCurrent(display, None, nullptr);
             trap.sync();
+            // GLX frees what it made for the refused drawable only at the next
+            // bind, and the server refuses that too; a bind to the context's
+            // own drawable takes those errors here, instead of the next sound
+            // make-current taking them as its own.
+            if (target != entry->drawable) {
+                glXMakeCurrent(display, entry->drawable, entry->context);
+                glXMakeCurrent(display, None, nullptr);
+                trap.sync();
+            }
         }
     }
     gljHandlesNoteCurrent(glXGetCurrentContext());
@@ -808,7 +837,12 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljFreeNative(JNIEnv *, jobject
                                                                jint displayHandle, jint, jint)
 {
     GljContextRef connection = gljHandlesByDisplay(displayHandle);
-    if (!connection || !releaseCurrent(connection)) {
+    bool released = false;
+    if (connection) {
+        std::lock_guard<std::mutex> using_(connection->use);
+        released = releaseCurrent(connection);
+    }
+    if (!released) {
         fputs("Tarvek: gljFree failed\n", stderr);
         fflush(stderr);
         return JNI_FALSE;
@@ -816,7 +850,8 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljFreeNative(JNIEnv *, jobject
     return JNI_TRUE;
 }
 
-// Shows the back buffer, or waits for GL to finish a single-buffered frame.
+// Shows the back buffer, or waits for GL to finish a single-buffered frame;
+// false when the server refused it.
 JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljSwapNative(JNIEnv *, jobject,
                                                                jint displayHandle, jint drawable,
                                                                jint, jboolean doubleBuffer)
@@ -824,13 +859,14 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljSwapNative(JNIEnv *, jobject
     GljContextRef connection = gljHandlesByDisplay(displayHandle);
     if (!connection)
         return JNI_FALSE;
+    std::lock_guard<std::mutex> using_(connection->use);
     XErrorTrap trap(connection->display);
     if (doubleBuffer)
         glXSwapBuffers(connection->display, (GLXDrawable)(unsigned)drawable);
     else
         glXWaitGL();
-    trap.sync();
-    return JNI_TRUE;
+    // The sync is there anyway, so a refused swap costs nothing to report.
+    return trap.sync() ? JNI_FALSE : JNI_TRUE;
 }
 
 // Waits for GL and, when asked to, resizes the window.
@@ -844,6 +880,7 @@ JNIEXPORT void JNICALL Java_tarvek_GLContext_gljResizeNative(JNIEnv *, jobject, 
     GljContextRef connection = gljHandlesByDisplay(displayHandle);
     if (!connection)
         return;
+    std::lock_guard<std::mutex> using_(connection->use);
     // Synchronised, so that a refused resize is answered while trapped.
     XErrorTrap trap(connection->display);
     XResizeWindow(connection->display, (Window)(unsigned)window, (unsigned)width,
@@ -890,32 +927,31 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, j
         return JNI_FALSE;
     }
     GljContextRef entry = gljHandlesByContext(contextHandle);
-    // Only the open's own pair of handles is accepted, and a context that
-    // another thread has current stays: its connection must outlive that use.
-    bool released = entry && entry->displayHandle == displayHandle &&
-                    !gljHandlesHeldElsewhere(entry) && releaseCurrent(entry);
-    if (!released) {
-        const char *reason = "the X server refused to release the context";
-        if (!entry || entry->displayHandle != displayHandle)
-            reason = "the handles are not those of an open context";
-        else if (gljHandlesHeldElsewhere(entry))
+    bool destroyed = false;
+    const char *reason = "the handles are not those of an open context";
+    if (entry && entry->displayHandle == displayHandle) {
+        // One step against make-current: a context that a live thread has
+        // current stays, for its connection must outlive that use, and once
+        // it is gone no make-current can take it.
+        std::lock_guard<std::mutex> using_(entry->use);
+        if (!entry->context) {
+            reason = "the context has been destroyed";
+        } else if (gljHandlesHeldElsewhere(entry)) {
             reason = "the context is current on another thread, which must release it first";
+        } else if (!releaseCurrent(entry)) {
+            reason = "the X server refused to release the context";
+        } else {
+            // The GL library drops what it keeps for this context before it goes.
+            gljNotifyContextTeardown(entry->display, entry->context);
+            destroyResources(*entry);
+            gljHandlesRemove(entry);
+            destroyed = true;
+        }
+    }
+    if (!destroyed) {
         gljFail("Tarvek: gljDestroy failed\n", "%s", reason);
         return JNI_FALSE;
     }
-    // The GL library drops what it keeps for this context before it goes.
-    gljNotifyContextTeardown(entry->display, entry->context);
-    {
-        XErrorTrap trap(entry->display);
-        glXDestroyContext(entry->display, entry->context);
-        if (entry->pixmap) {
-            glXDestroyGLXPixmap(entry->display, entry->drawable);
-            XFreePixmap(entry->display, entry->pixmap);
-        }
-        trap.sync();
-    }
-    entry->context = nullptr;
-    gljHandlesRemove(entry);
     entry.reset(); // the last reference closes the connection
 
     static const int clearOrder[] = {4, 0, 1, 2, 3};

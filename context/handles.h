@@ -6,6 +6,7 @@
 #define TARVEK_HANDLES_H
 
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <GL/glx.h>
@@ -28,6 +29,10 @@ struct GljContext {
     GljHandle displayHandle = 0;
     GljHandle contextHandle = 0;
     std::thread::id holder; /* thread it is current on; guarded by the table */
+    /* Held by every native while it uses the connection, so that a destroy
+     * and a make-current never overlap: either the destroy sees the holder
+     * and refuses, or the make-current sees the context gone (null). */
+    std::mutex use;
 
     GljContext() = default;
     GljContext(const GljContext &) = delete;

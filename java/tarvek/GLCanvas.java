@@ -7,6 +7,7 @@ import java.awt.event.ComponentAdapter;
 import java.awt.event.ComponentEvent;
 import java.util.List;
 import java.util.concurrent.CopyOnWriteArrayList;
+import java.util.concurrent.locks.ReentrantLock;
 
 /**
  * An AWT component that GL renders into. When it is first painted it opens a
@@ -69,8 +70,12 @@ public class GLCanvas extends Canvas {
     private final transient GLContext context;
     private final transient GLFunc gl = new GLFuncKoxJNI();
     private final transient List<Listener> listeners = new CopyOnWriteArrayList<>();
-    private final transient Object lock = new Object();
-    private transient boolean openFailed;
+    /** Fair, so that an animator rendering in a tight loop cannot starve the event thread. */
+    private final transient ReentrantLock lock = new ReentrantLock(true);
+    /** Between removeNotify and the end of addNotify: the window is dying or not there yet. */
+    private transient boolean detached = true;
+    /** The window an open failed on; tried again only on another window. */
+    private transient int failedWindow;
     private transient int width = -1;
     private transient int height = -1;
 
@@ -155,15 +160,18 @@ public class GLCanvas extends Canvas {
      * @throws GLException when the first open fails, with the reason
      */
     public boolean render() {
-        synchronized (lock) {
+        lock.lock();
+        try {
             int w = getWidth();
             int h = getHeight();
             boolean opened = false;
+            if (detached)
+                return false;
             if (!context.isOpen()) {
-                if (openFailed || !isShowing() || w <= 0 || h <= 0)
+                if (!isShowing() || w <= 0 || h <= 0)
                     return false;
                 int window = AWTBridge.windowOf(this);
-                if (window == 0)
+                if (window == 0 || window == failedWindow)
                     return false;
                 // The window must exist on the server before another connection uses it.
                 Toolkit.getDefaultToolkit().sync();
@@ -171,7 +179,8 @@ public class GLCanvas extends Canvas {
                 try {
                     context.open();
                 } catch (GLException e) {
-                    openFailed = true; // said once; later frames draw nothing
+                    // Said once for this window; a new window is tried afresh.
+                    failedWindow = window;
                     throw e;
                 }
                 opened = true;
@@ -204,13 +213,33 @@ public class GLCanvas extends Canvas {
                 context.release();
             }
             return true;
+        } finally {
+            lock.unlock();
         }
     }
 
-    /** Destroys the context before AWT destroys the window under it. */
+    /** A new window: the next frame opens the context on it. */
+    @Override
+    public void addNotify() {
+        super.addNotify();
+        lock.lock();
+        try {
+            detached = false;
+            failedWindow = 0;
+        } finally {
+            lock.unlock();
+        }
+    }
+
+    /**
+     * Destroys the context before AWT destroys the window under it; no frame
+     * is drawn until the canvas has a window again.
+     */
     @Override
     public void removeNotify() {
-        synchronized (lock) {
+        lock.lock();
+        try {
+            detached = true;
             if (context.isOpen()) {
                 if (context.makeCurrent()) {
                     try {
@@ -223,7 +252,8 @@ public class GLCanvas extends Canvas {
                     context.destroy();
                 }
             }
-            openFailed = false;
+        } finally {
+            lock.unlock();
         }
         super.removeNotify();
     }

@@ -34,6 +34,9 @@ public class GLContext implements AutoCloseable {
         NativeLibraries.load("TarvekKoxGljJNI");
     }
 
+    /** The largest width or height of an X window or pixmap. */
+    public static final int MAX_SIZE = 65535;
+
     /** When true at an open, the native library reports on standard error what it does. */
     public static boolean gljNativeDebug = false;
 
@@ -204,9 +207,11 @@ public class GLContext implements AutoCloseable {
      * @param height height in pixels
      * @return this context
      * @throws IllegalStateException when the context is open
+     * @throws IllegalArgumentException when width or height is not within 1 to {@link #MAX_SIZE}
      */
     public GLContext setSize(int width, int height) {
         requireClosed();
+        checkSize(width, height);
         createwinw = width;
         createwinh = height;
         return this;
@@ -379,7 +384,8 @@ public class GLContext implements AutoCloseable {
     /**
      * Shows the back buffer, or waits for GL to finish a single-buffered frame.
      *
-     * @return false when the context is not open
+     * @return false when the context is not open, or when the X server refused
+     *         the swap (a drawable that is gone)
      */
     public boolean swap() {
         return gljSwapNative(displayHandle, windowHandle, glContext, doubleBuffer);
@@ -390,8 +396,10 @@ public class GLContext implements AutoCloseable {
      *
      * @param width the new width in pixels
      * @param height the new height in pixels
+     * @throws IllegalArgumentException when width or height is not within 1 to {@link #MAX_SIZE}
      */
     public void resize(int width, int height) {
+        checkSize(width, height);
         boolean own = createOwnWindow && !offScreenRenderer && isOpen();
         gljResizeNative(own, displayHandle, windowHandle, width, height);
         if (own) {
@@ -463,9 +471,15 @@ public class GLContext implements AutoCloseable {
      * @param width width in pixels
      * @param height height in pixels
      * @return width x height pixels, row by row
+     * @throws IllegalArgumentException when width or height is negative, x + width or
+     *         y + height overflows an int, or the pixels do not fit into a Java array
      */
     public int[] readARGB(int x, int y, int width, int height) {
-        int[] argb = new int[Math.multiplyExact(Math.max(width, 0), Math.max(height, 0))];
+        checkRectangle(x, y, width, height);
+        long count = (long) width * height;
+        if (count * 4 > Integer.MAX_VALUE)
+            throw new IllegalArgumentException("a read of " + width + " x " + height + " pixels does not fit into an array");
+        int[] argb = new int[(int) count];
         readInto(x, y, width, height, argb);
         return argb;
     }
@@ -488,12 +502,16 @@ public class GLContext implements AutoCloseable {
      * @param width width in pixels, at least 1
      * @param height height in pixels, at least 1
      * @return a {@link BufferedImage#TYPE_INT_ARGB} image of width x height
-     * @throws IllegalArgumentException when width or height is below 1
+     * @throws IllegalArgumentException when width or height is below 1, x + width or
+     *         y + height overflows an int, or the pixels do not fit into a Java array
      * @throws GLException when this context is not current on the calling thread
      */
     public BufferedImage readImage(int x, int y, int width, int height) {
         if (width < 1 || height < 1)
             throw new IllegalArgumentException("an image needs a positive size, not " + width + " x " + height);
+        checkRectangle(x, y, width, height);
+        if ((long) width * height * 4 > Integer.MAX_VALUE)
+            throw new IllegalArgumentException("a read of " + width + " x " + height + " pixels does not fit into an array");
         if (!isCurrent())
             throw new GLException("cannot read an image: the context is not current on this thread");
         BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
@@ -512,10 +530,32 @@ public class GLContext implements AutoCloseable {
      * @param type the GL component type, for example {@code GL_UNSIGNED_BYTE}
      * @param buffer the GL buffer to read, for example {@code GL_BACK}
      * @param pixels receives the pixels; refused with a diagnostic line when too short
+     * @throws IllegalArgumentException when width or height is negative, or x + width or
+     *         y + height overflows an int
      */
     public void readPixels(int x, int y, int width, int height, int format, int type, int buffer,
             byte[] pixels) {
+        checkRectangle(x, y, width, height);
         gljReadPixelGL2AWT(x, y, width, height, format, type, buffer, pixels);
+    }
+
+    private static void checkSize(int width, int height) {
+        if (width < 1 || width > MAX_SIZE)
+            throw new IllegalArgumentException("width " + width + " is not within 1 to " + MAX_SIZE);
+        if (height < 1 || height > MAX_SIZE)
+            throw new IllegalArgumentException("height " + height + " is not within 1 to " + MAX_SIZE);
+    }
+
+    // GL takes the far edges as ints; an overflow would wrap into the drawable.
+    private static void checkRectangle(int x, int y, int width, int height) {
+        if (width < 0)
+            throw new IllegalArgumentException("width " + width + " is negative");
+        if (height < 0)
+            throw new IllegalArgumentException("height " + height + " is negative");
+        if ((long) x + width > Integer.MAX_VALUE)
+            throw new IllegalArgumentException("x " + x + " + width " + width + " overflows an int");
+        if ((long) y + height > Integer.MAX_VALUE)
+            throw new IllegalArgumentException("y " + y + " + height " + height + " overflows an int");
     }
 
     private void requireClosed() {

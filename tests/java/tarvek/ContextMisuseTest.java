@@ -12,6 +12,7 @@ import java.net.URL;
 import java.net.URLClassLoader;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.LinkedHashMap;
 import java.util.List;
@@ -44,6 +45,9 @@ class ContextMisuseTest {
             break;
         case "fields":
             fields(args[1], args[2]);
+            break;
+        case "recover":
+            recover();
             break;
         default:
             throw new AssertionError(args[0]);
@@ -95,17 +99,22 @@ class ContextMisuseTest {
         calls.put("swap garbage display", () -> good.gljSwapNative(GARBAGE, w, 0, true));
         calls.put("swap stale", () -> good.gljSwapNative(sd, sw, 0, true));
         calls.put("swap garbage drawable", () -> good.gljSwapNative(d, GARBAGE_XID, 0, true));
+        // The resizes must leave the live windows and pixmaps as they are.
+        GLContext owner = new GLContext().setWindowHandle(rootWindow()).setOwnWindow(true).setSize(4, 4);
+        result("good own window open", owner.openOpenGLNative());
+        result("good own window free", owner.release());
+        int ownWindow = owner.getWindowHandle();
         calls.put("resize garbage display", () -> {
-            good.gljResizeNative(true, GARBAGE, w, 10, 10);
-            return true;
+            good.gljResizeNative(true, GARBAGE, ownWindow, 10, 10);
+            return sizeIs(ownWindow, 4, 4);
         });
         calls.put("resize garbage window", () -> {
             good.gljResizeNative(true, d, GARBAGE_XID, 10, 10);
-            return true;
+            return sizeIs(ownWindow, 4, 4);
         });
         calls.put("resize the GLX pixmap to nothing", () -> {
             good.gljResizeNative(true, d, w, -1, 0);
-            return true;
+            return sizeIs(p, 4, 4);
         });
         calls.put("is current garbage", () -> good.gljIsContextCurrentNative(GARBAGE));
         calls.put("is current display as context", () -> good.gljIsContextCurrentNative(d));
@@ -120,8 +129,12 @@ class ContextMisuseTest {
         calls.put("copy beyond the pixmap", () -> copyWith(d, p, 400, 400));
         calls.put("copy negative size", () -> copyWith(d, p, -4, 4));
         calls.put("read without a current context", () -> {
-            good.gljReadPixelGL2AWT(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, GL_BACK, new byte[64], new int[16]);
-            return true;
+            byte[] bytes = new byte[64];
+            Arrays.fill(bytes, (byte) 0x11);
+            int[] argb = new int[16];
+            good.gljReadPixelGL2AWT(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, GL_BACK, bytes, argb);
+            // GL reads nothing; the conversion sees the bytes as they were.
+            return Arrays.stream(argb).allMatch(v -> v == 0x11111111);
         });
         calls.put("open on a garbage window", () -> new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8).openOpenGLNative());
         calls.put("open sharing a garbage context", () -> {
@@ -134,8 +147,9 @@ class ContextMisuseTest {
             wanted.sharedGLContextNative = d;
             return wanted.openOpenGLNative();
         });
-        calls.put("open offscreen of negative size", () -> new GLContext().setOffscreen(true).setSize(-3, 8).openOpenGLNative());
-        calls.put("open offscreen of size 0", () -> new GLContext().setOffscreen(true).setSize(0, 0).openOpenGLNative());
+        // Past the Java layer's checks, straight into the fields the native reads.
+        calls.put("open offscreen of negative size", () -> openOffscreenOfSize(-3, 8));
+        calls.put("open offscreen of size 0", () -> openOffscreenOfSize(0, 0));
         for (Map.Entry<String, BooleanSupplier> call : calls.entrySet())
             result(call.getKey(), call.getValue().getAsBoolean());
 
@@ -146,6 +160,19 @@ class ContextMisuseTest {
         result("good renders", Integer.toHexString(good.readARGB(1, 1, 1, 1)[0]));
         result("good destroy", good.destroy());
         result("good other destroy", other.destroy());
+        result("good own window destroy", owner.destroy());
+    }
+
+    private static boolean openOffscreenOfSize(int width, int height) {
+        GLContext wanted = new GLContext().setOffscreen(true);
+        wanted.createwinw = width;
+        wanted.createwinh = height;
+        return wanted.openOpenGLNative();
+    }
+
+    private static boolean sizeIs(int drawable, int width, int height) {
+        int[] size = XWindowFixture.geometryOf(drawable);
+        return size != null && size[0] == width && size[1] == height;
     }
 
     private static boolean destroyWith(int display, int context, int window, int pixmap) {
@@ -174,6 +201,31 @@ class ContextMisuseTest {
     private static int rootWindow() {
         XWindowFixture.open();
         return XWindowFixture.rootWindow();
+    }
+
+    /** A make-current that the server refuses, then a sound one on the context's own drawable. */
+    private static void recover() {
+        GLFunc gl = new GLFuncKoxJNI();
+        GLContext c = new GLContext().setOffscreen(true).setSize(4, 4);
+        result("open", c.openOpenGLNative());
+        c.release();
+        Map<String, Integer> targets = new LinkedHashMap<>();
+        targets.put("garbage", GARBAGE_XID);
+        targets.put("X pixmap", c.getPixmapHandle());
+        targets.put("root window", rootWindow());
+        float shade = 0f;
+        for (Map.Entry<String, Integer> target : targets.entrySet()) {
+            String name = target.getKey();
+            result(name + " current", c.gljMakeCurrentNative(c.getDisplayHandle(), target.getValue(), c.getContextHandle()));
+            result(name + " release", c.release());
+            result(name + " then own current", c.makeCurrent());
+            shade += 0.25f;
+            gl.glClearColor(0f, shade, 0f, 1f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+            result(name + " then renders", Integer.toHexString(c.readARGB(1, 1, 1, 1)[0]));
+            c.release();
+        }
+        result("destroy", c.destroy());
     }
 
     /** Each failure with its message, one section each. */
@@ -271,8 +323,7 @@ class ContextMisuseTest {
                 .collect(Collectors.toMap(a -> a[0], a -> a[1], (a, b) -> a + "," + b, LinkedHashMap::new));
         for (Map.Entry<String, String> e : results.entrySet()) {
             String name = e.getKey();
-            boolean expected = name.startsWith("stale ") || name.startsWith("good ") || name.startsWith("swap garbage drawable")
-                    || name.startsWith("resize ") || name.startsWith("read ");
+            boolean expected = name.startsWith("stale ") || name.startsWith("good ") || name.startsWith("resize ") || name.startsWith("read ");
             if (name.equals("good renders"))
                 assertEquals("ff00ff00", e.getValue(), r::toString);
             else
@@ -317,6 +368,22 @@ class ContextMisuseTest {
         assertTrue(s.get("verbose open").endsWith("result open: true\n"), s::toString);
         assertEquals("Tarvek: gljDestroy failed, GL context is 0\nresult destroy: false\n",
                 s.get("destroy again, verbose"));
+    }
+
+    @Test
+    void aRefusedMakeCurrentLeavesTheContextUsable() {
+        ChildJvm.Result r = child("recover");
+        List<String> expected = new ArrayList<>(List.of("result open: true"));
+        String[] greens = {"ff004000", "ff008000", "ff00bf00"};
+        int i = 0;
+        for (String target : List.of("garbage", "X pixmap", "root window")) {
+            expected.add("result " + target + " current: false");
+            expected.add("result " + target + " release: true");
+            expected.add("result " + target + " then own current: true");
+            expected.add("result " + target + " then renders: " + greens[i++]);
+        }
+        expected.add("result destroy: true");
+        assertEquals(expected, lines(r, "result "), r::toString);
     }
 
     @Test

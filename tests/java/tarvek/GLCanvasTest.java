@@ -14,6 +14,7 @@ import java.awt.Frame;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.function.BooleanSupplier;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeAll;
@@ -150,6 +151,45 @@ class GLCanvasTest {
         assertEquals(List.of("init", "reshape 120x80", "reshape 200x150", "dispose"), halves.calls);
         assertTrue(halves.wasCurrent, "every listener call ran with the context current");
         assertFalse(canvas.render(), "nothing to draw on once removed");
+    }
+
+    @Test
+    void aCanvasReaddedWhileAnotherThreadRendersComesBackAtOnce() throws Exception {
+        Halves halves = new Halves();
+        GLCanvas canvas = new GLCanvas();
+        canvas.addListener(halves);
+        EventQueue.invokeAndWait(() -> {
+            frame = new Frame("GLCanvasTest re-add");
+            frame.setLayout(new BorderLayout());
+            canvas.setPreferredSize(new Dimension(64, 48));
+            frame.add(canvas, BorderLayout.CENTER);
+            frame.pack();
+            frame.setVisible(true);
+        });
+        AtomicBoolean running = new AtomicBoolean(true);
+        Thread animator = new Thread(() -> {
+            while (running.get())
+                canvas.render();
+        });
+        animator.start();
+        try {
+            for (int cycle = 0; cycle < 200; cycle++) {
+                EventQueue.invokeAndWait(() -> frame.remove(canvas));
+                EventQueue.invokeAndWait(() -> {
+                    frame.add(canvas, BorderLayout.CENTER);
+                    frame.validate();
+                });
+                int c = cycle;
+                int before = halves.frames;
+                // A frame or two at the animator's pace; the bound is for a loaded machine.
+                waitFor("frames after re-add " + c, () -> halves.frames > before + 2 && canvas.getContext().isOpen());
+                int window = AWTBridge.windowOf(canvas);
+                waitFor("the picture after re-add " + c, () -> showsHalves(window, 64, 48));
+            }
+        } finally {
+            running.set(false);
+            animator.join();
+        }
     }
 
     @Test

@@ -23,7 +23,13 @@ class GLExceptionTest {
         cases.put("not a window", () -> new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8));
         cases.put("input-only window", () -> new GLContext()
                 .setWindowHandle(XWindowFixture.createInputOnlyWindow(8, 8)).setSize(8, 8));
-        cases.put("offscreen of size 0", () -> new GLContext().setOffscreen(true).setSize(0, 4));
+        // setSize refuses it first; the fields reach the native as a caller could set them.
+        cases.put("offscreen of size 0", () -> {
+            GLContext c = new GLContext().setOffscreen(true);
+            c.createwinw = 0;
+            c.createwinh = 4;
+            return c;
+        });
         cases.put("share with a destroyed context", () -> {
             GLContext first = new GLContext().setOffscreen(true).setSize(4, 4);
             first.open();
