@@ -26,7 +26,9 @@ class GLNativeTableTest {
         for (GLNativeRow row : GLNativeTable.rows()) {
             if (args[0].equals("empty")) {
                 row.call(gl, row.arguments(), new Object[1]);
-            } else if (!row.hand) {
+            } else if (!row.hand || !row.descriptor.contains("[")) {
+                // Not the hand-written natives with arrays: those give the GL
+                // memory of their own, which their own tests hold.
                 checkRow(gl, row, problems);
             }
         }
