@@ -1,6 +1,7 @@
 package tarvek;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertDoesNotThrow;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -84,6 +85,10 @@ class GLArrayTest {
         assertTrue(gl.glIsTexture(names[0]));
         boolean[] residences = new boolean[1];
         assertTrue(gl.glAreTexturesResident(1, names, residences));
+        // Null residences reach the GL as null: what it answers is its affair (Mesa: false and
+        // an error), but no exception and no crash.
+        assertDoesNotThrow(() -> gl.glAreTexturesResident(1, names, null));
+        gl.glGetError();
         gl.glEnable(GL_TEXTURE_2D);
         assertTrue(gl.glIsEnabled(GL_TEXTURE_2D));
         gl.glDisable(GL_TEXTURE_2D);
