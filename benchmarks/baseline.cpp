@@ -3,11 +3,14 @@
 #include <jni.h>
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+
+#include "tarvek_lend.h"
 
 namespace {
 
@@ -17,6 +20,32 @@ long long nanosSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                 start)
         .count();
+}
+
+// An entry point as the binding finds it, by name.
+template <typename F>
+F entry(const char *name)
+{
+    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name)));
+}
+
+// What a wrapper does around its GL call, and nothing else: the floor of
+// the array lending protocol.
+template <typename Lent>
+void lendForNothing(JNIEnv *env, typename Lent::Array array)
+{
+    Lent lent;
+    if (lent.pin(env, array))
+        lent.release(env);
+}
+
+// C's pixels for the transfers, made once like the benchmark's Java arrays,
+// so that neither side starts its timing with memory it has just written.
+unsigned char *pixelsOfC(jint width, jint height)
+{
+    static std::vector<unsigned char> pixels;
+    pixels.resize((size_t)width * (size_t)height * 4, 0x80);
+    return pixels.data();
 }
 
 } // namespace
@@ -37,41 +66,109 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_ContextBenchmark_readPixelsInC(
     return nanosSince(start);
 }
 
+} // extern "C"
+
+namespace {
+
+// The steps of a plain GLX cycle, in order; a failed one is told by its
+// index (negated), which the benchmark names.
+enum CycleStep { OPEN_DISPLAY = 1, CHOOSE_VISUAL, CREATE_PIXMAP, CREATE_GLX_PIXMAP,
+                 CREATE_CONTEXT, MAKE_CURRENT };
+
+// X errors of the cycle are counted, not fatal: the library it is measured
+// against traps them too.
+int xErrors = 0;
+int countError(Display *, XErrorEvent *)
+{
+    xErrors++;
+    return 0;
+}
+
+// A server busy with clients coming and going hangs up on a few new ones;
+// the library tries again after a moment, and so does the baseline.
+Display *openDisplay()
+{
+    Display *display = XOpenDisplay(nullptr);
+    for (int retry = 1; !display && retry <= 3; retry++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * retry));
+        display = XOpenDisplay(nullptr);
+    }
+    return display;
+}
+
+// One cycle: 0, or the failed step.
+int cycle(int size)
+{
+    static int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1,
+                               GLX_BLUE_SIZE, 1, GLX_DEPTH_SIZE, 1, None};
+    Display *display = openDisplay();
+    if (!display)
+        return OPEN_DISPLAY;
+    int failed = 0;
+    xErrors = 0;
+    XVisualInfo *vi = glXChooseVisual(display, DefaultScreen(display), attributes);
+    Pixmap pixmap = 0;
+    GLXPixmap glxPixmap = 0;
+    GLXContext context = nullptr;
+    if (!vi)
+        failed = CHOOSE_VISUAL;
+    if (!failed) {
+        pixmap = XCreatePixmap(display, RootWindow(display, vi->screen), (unsigned)size,
+                               (unsigned)size, (unsigned)vi->depth);
+        XSync(display, False);
+        if (!pixmap || xErrors)
+            failed = CREATE_PIXMAP;
+    }
+    if (!failed) {
+        glxPixmap = glXCreateGLXPixmap(display, vi, pixmap);
+        XSync(display, False);
+        if (!glxPixmap || xErrors)
+            failed = CREATE_GLX_PIXMAP;
+    }
+    if (!failed) {
+        context = glXCreateContext(display, vi, nullptr, True);
+        XSync(display, False);
+        if (!context || xErrors)
+            failed = CREATE_CONTEXT;
+    }
+    if (!failed) {
+        bool made = glXMakeCurrent(display, glxPixmap, context);
+        XSync(display, False);
+        if (!made || xErrors)
+            failed = MAKE_CURRENT;
+        glXMakeCurrent(display, None, nullptr);
+    }
+    if (context)
+        glXDestroyContext(display, context);
+    if (glxPixmap)
+        glXDestroyGLXPixmap(display, glxPixmap);
+    if (pixmap)
+        XFreePixmap(display, pixmap);
+    if (vi)
+        XFree(vi);
+    XCloseDisplay(display);
+    return failed;
+}
+
+} // namespace
+
+extern "C" {
+
 // Nanoseconds for the iterations of opening a connection, an offscreen
-// double-buffered RGBA context current on a GLX pixmap, and closing it all.
-// Negative when a cycle fails.
+// double-buffered RGBA context current on a GLX pixmap, and closing it all;
+// the failed step, negated, when a cycle fails.
 JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_ContextBenchmark_openDestroyInC(JNIEnv *, jclass,
                                                                              jint size,
                                                                              jint iterations)
 {
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1,
-                        GLX_BLUE_SIZE, 1, GLX_DEPTH_SIZE, 1, None};
+    XErrorHandler previous = XSetErrorHandler(countError);
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < iterations; i++) {
-        Display *display = XOpenDisplay(nullptr);
-        if (!display)
-            return -1;
-        XVisualInfo *vi = glXChooseVisual(display, DefaultScreen(display), attributes);
-        if (!vi) {
-            XCloseDisplay(display);
-            return -1;
-        }
-        Pixmap pixmap = XCreatePixmap(display, RootWindow(display, vi->screen), (unsigned)size,
-                                      (unsigned)size, (unsigned)vi->depth);
-        GLXPixmap glxPixmap = glXCreateGLXPixmap(display, vi, pixmap);
-        GLXContext context = glXCreateContext(display, vi, nullptr, True);
-        bool made = context && glXMakeCurrent(display, glxPixmap, context);
-        glXMakeCurrent(display, None, nullptr);
-        if (context)
-            glXDestroyContext(display, context);
-        glXDestroyGLXPixmap(display, glxPixmap);
-        XFreePixmap(display, pixmap);
-        XFree(vi);
-        XCloseDisplay(display);
-        if (!made)
-            return -1;
-    }
-    return nanosSince(start);
+    int failed = 0;
+    for (int i = 0; i < iterations && !failed; i++)
+        failed = cycle(size);
+    long long elapsed = nanosSince(start);
+    XSetErrorHandler(previous);
+    return failed ? -failed : elapsed;
 }
 
 // Does nothing, with the arguments of glColor3f: what JNI's own transition costs.
@@ -90,6 +187,115 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_colorInC(JNI
     auto start = std::chrono::steady_clock::now();
     for (jint i = 0; i < n; i++)
         color((GLfloat)(i & 1), 0.5f, 0.25f);
+    return nanosSince(start);
+}
+
+// The floors of the array-taking wrappers: the same arguments, the same
+// pins and releases through the same header, no GL call.
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorGetFloatv(JNIEnv *env, jclass,
+                                                                                  jint,
+                                                                                  jfloatArray a)
+{
+    lendForNothing<tarvek::Out<jfloat>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorLightfv(JNIEnv *env, jclass,
+                                                                                 jint, jint,
+                                                                                 jfloatArray a)
+{
+    lendForNothing<tarvek::In<jfloat>>(env, a);
+}
+
+// The same floors with the binding's length check before the pin: what the
+// check costs by itself.
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_checkedFloorGetFloatv(
+    JNIEnv *env, jclass, jint, jfloatArray a)
+{
+    if (tarvek::hasElements(env, a, 16, "glGetFloatv", "params"))
+        lendForNothing<tarvek::Out<jfloat>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_checkedFloorLightfv(
+    JNIEnv *env, jclass, jint, jint, jfloatArray a)
+{
+    if (tarvek::hasElements(env, a, 4, "glLightfv", "params"))
+        lendForNothing<tarvek::In<jfloat>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorTexImage2DBytes(
+    JNIEnv *env, jclass, jint, jint, jint, jint, jint, jint, jint, jint, jbyteArray a)
+{
+    lendForNothing<tarvek::In<jbyte>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorTexImage2DInts(
+    JNIEnv *env, jclass, jint, jint, jint, jint, jint, jint, jint, jint, jintArray a)
+{
+    lendForNothing<tarvek::In<jint>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorReadPixelsBytes(
+    JNIEnv *env, jclass, jint, jint, jint, jint, jint, jint, jbyteArray a)
+{
+    lendForNothing<tarvek::Out<jbyte>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorReadPixelsInts(
+    JNIEnv *env, jclass, jint, jint, jint, jint, jint, jint, jintArray a)
+{
+    lendForNothing<tarvek::Out<jint>>(env, a);
+}
+
+// The same calls from C through entry-point pointers, n times each; nanoseconds.
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_getFloatvInC(JNIEnv *, jclass,
+                                                                                jint n)
+{
+    auto get = entry<void (*)(GLenum, GLfloat *)>("glGetFloatv");
+    GLfloat m[16];
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        get(GL_MODELVIEW_MATRIX, m);
+    return nanosSince(start);
+}
+
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_lightfvInC(JNIEnv *, jclass,
+                                                                              jint n)
+{
+    auto light = entry<void (*)(GLenum, GLenum, const GLfloat *)>("glLightfv");
+    GLfloat diffuse[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        light(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    return nanosSince(start);
+}
+
+// width x height RGBA bytes uploaded into the bound 2D texture.
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_texImage2DInC(JNIEnv *, jclass,
+                                                                                 jint width,
+                                                                                 jint height,
+                                                                                 jint n)
+{
+    auto texImage = entry<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
+                                   const GLvoid *)>("glTexImage2D");
+    unsigned char *pixels = pixelsOfC(width, height);
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        texImage(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return nanosSince(start);
+}
+
+// width x height RGBA bytes read back from the current read buffer.
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_readPixelsInC(JNIEnv *, jclass,
+                                                                                 jint width,
+                                                                                 jint height,
+                                                                                 jint n)
+{
+    auto read = entry<void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid *)>(
+        "glReadPixels");
+    unsigned char *pixels = pixelsOfC(width, height);
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        read(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     return nanosSince(start);
 }
 

@@ -28,6 +28,23 @@ std::vector<GLfloat> points(jint vertices)
     return xy;
 }
 
+// Nanoseconds for n runs of draw on a vertex array of points, then glFinish.
+template <typename Draw>
+long long timedDraws(jint vertices, jint n, Draw draw)
+{
+    std::vector<GLfloat> xy = points(vertices);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glVertexPointer(2, GL_FLOAT, 0, xy.data());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        draw();
+    glFinish();
+    long long t = nanosSince(start);
+    glPopClientAttrib();
+    return t;
+}
+
 } // namespace
 
 extern "C" {
@@ -36,17 +53,7 @@ extern "C" {
 JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_drawArraysInC(
     JNIEnv *, jclass, jint vertices, jint n)
 {
-    std::vector<GLfloat> xy = points(vertices);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glVertexPointer(2, GL_FLOAT, 0, xy.data());
-    glEnableClientState(GL_VERTEX_ARRAY);
-    auto start = std::chrono::steady_clock::now();
-    for (jint i = 0; i < n; i++)
-        glDrawArrays(GL_POINTS, 0, vertices);
-    glFinish();
-    long long t = nanosSince(start);
-    glPopClientAttrib();
-    return t;
+    return timedDraws(vertices, n, [=] { glDrawArrays(GL_POINTS, 0, vertices); });
 }
 
 // Nanoseconds for n calls of glDrawElements(GL_POINTS) of vertices int
@@ -54,20 +61,12 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_drawArraysInC
 JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_drawElementsInC(
     JNIEnv *, jclass, jint vertices, jint n)
 {
-    std::vector<GLfloat> xy = points(vertices);
     std::vector<GLuint> indices(vertices);
     for (jint i = 0; i < vertices; i++)
         indices[i] = GLuint(i);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glVertexPointer(2, GL_FLOAT, 0, xy.data());
-    glEnableClientState(GL_VERTEX_ARRAY);
-    auto start = std::chrono::steady_clock::now();
-    for (jint i = 0; i < n; i++)
+    return timedDraws(vertices, n, [&] {
         glDrawElements(GL_POINTS, vertices, GL_UNSIGNED_INT, indices.data());
-    glFinish();
-    long long t = nanosSince(start);
-    glPopClientAttrib();
-    return t;
+    });
 }
 
 // Nanoseconds for n rounds of glBegin(GL_POINTS), glArrayElement of the
@@ -75,21 +74,12 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_drawElementsI
 JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_arrayElementsInC(
     JNIEnv *, jclass, jint vertices, jint n)
 {
-    std::vector<GLfloat> xy = points(vertices);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glVertexPointer(2, GL_FLOAT, 0, xy.data());
-    glEnableClientState(GL_VERTEX_ARRAY);
-    auto start = std::chrono::steady_clock::now();
-    for (jint i = 0; i < n; i++) {
+    return timedDraws(vertices, n, [=] {
         glBegin(GL_POINTS);
         for (jint v = 0; v < vertices; v++)
             glArrayElement(v);
         glEnd();
-    }
-    glFinish();
-    long long t = nanosSince(start);
-    glPopClientAttrib();
-    return t;
+    });
 }
 
 // Nanoseconds for n calls of glVertexPointer on the same C array.

@@ -38,7 +38,7 @@ namespace {
 // Whether the debug flag of the last open is on.
 bool isVerbose()
 {
-    return verbose == JNI_TRUE;
+    return verbose.load(std::memory_order_relaxed) == JNI_TRUE;
 }
 
 // ---------------------------------------------------------------------------
@@ -567,7 +567,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
         fVerbose = nullptr;
     }
     if (fVerbose) {
-        verbose = env->GetStaticBooleanField(clazz, fVerbose);
+        verbose.store(env->GetStaticBooleanField(clazz, fVerbose), std::memory_order_relaxed);
     } else {
         fputs("Tarvek: fverbose==0\n", stderr);
         fflush(stderr);
@@ -581,7 +581,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
 
     bool ok = true;
     testX11Java();
-    if (!testJavaGLTypes(verbose))
+    if (!testJavaGLTypes(verbose.load(std::memory_order_relaxed)))
         ok = false;
 
     jboolean offscreen = JNI_FALSE, ownWindow = JNI_FALSE;

@@ -2,21 +2,35 @@
 // type self-test and the GL entry-point resolver.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "glj_internal.h"
+#include "handles.h"
 #include "tarvek_ident.h"
+#include "tarvek_pixels.h"
+#include "xerror.h"
 
 static const char *_lib_version_ = TARVEK_VERSION_TEXT;
 static const char *_lib_vendor_ = TARVEK_VENDOR_TEXT;
 
-jboolean verbose = 0;
+std::atomic<jboolean> verbose{JNI_FALSE};
 
 extern "C" {
 
@@ -230,67 +244,9 @@ extern "C" JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljTestGLProc(JNIEnv
 // ---------------------------------------------------------------------------
 // Pixel readback and offscreen copy
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-
-#include <GL/glext.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include "handles.h"
-#include "xerror.h"
-
 namespace {
 
-// Bytes of one pixel for a format and a type, 0 when either is not known.
-// GL_BITMAP is the caller's case: its pixels are bits.
-long long bytesPerPixel(GLenum format, GLenum type)
-{
-    int components = 0;
-    switch (format) {
-    case GL_COLOR_INDEX: case GL_STENCIL_INDEX: case GL_DEPTH_COMPONENT:
-    case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_LUMINANCE:
-    case GL_RED_INTEGER: case GL_GREEN_INTEGER: case GL_BLUE_INTEGER: case GL_ALPHA_INTEGER:
-        components = 1;
-        break;
-    case GL_LUMINANCE_ALPHA: case GL_RG: case GL_RG_INTEGER: case GL_DEPTH_STENCIL:
-        components = 2;
-        break;
-    case GL_RGB: case GL_BGR: case GL_RGB_INTEGER: case GL_BGR_INTEGER:
-        components = 3;
-        break;
-    case GL_RGBA: case GL_BGRA: case GL_ABGR_EXT: case GL_RGBA_INTEGER: case GL_BGRA_INTEGER:
-        components = 4;
-        break;
-    default:
-        return 0;
-    }
-    switch (type) {
-    case GL_UNSIGNED_BYTE: case GL_BYTE:
-        return components;
-    case GL_UNSIGNED_SHORT: case GL_SHORT: case GL_HALF_FLOAT:
-        return 2LL * components;
-    case GL_UNSIGNED_INT: case GL_INT: case GL_FLOAT:
-        return 4LL * components;
-    case GL_UNSIGNED_BYTE_3_3_2: case GL_UNSIGNED_BYTE_2_3_3_REV:
-        return 1;
-    case GL_UNSIGNED_SHORT_5_6_5: case GL_UNSIGNED_SHORT_5_6_5_REV:
-    case GL_UNSIGNED_SHORT_4_4_4_4: case GL_UNSIGNED_SHORT_4_4_4_4_REV:
-    case GL_UNSIGNED_SHORT_5_5_5_1: case GL_UNSIGNED_SHORT_1_5_5_5_REV:
-        return 2;
-    case GL_UNSIGNED_INT_8_8_8_8: case GL_UNSIGNED_INT_8_8_8_8_REV:
-    case GL_UNSIGNED_INT_10_10_10_2: case GL_UNSIGNED_INT_2_10_10_10_REV:
-    case GL_UNSIGNED_INT_24_8: case GL_UNSIGNED_INT_10F_11F_11F_REV:
-    case GL_UNSIGNED_INT_5_9_9_9_REV:
-        return 4;
-    case GL_FLOAT_32_UNSIGNED_INT_24_8_REV:
-        return 8;
-    default:
-        return 0;
-    }
-}
+using tarvek::bytesPerPixel;
 
 // Bytes that glReadPixels writes under the pack state of the readback (rows
 // of width pixels, alignment 1); -1 for a format or type it does not know.
@@ -326,9 +282,12 @@ const GLenum pixelStoreNames[12] = {
 };
 
 // Reads the rectangle into pixels with tightly packed rows, leaving the
-// pixel-store state as it was; the read buffer stays selected.
+// pixel-store state as it was; the read buffer stays selected. Given a row
+// size, the rows come in bands, and each band goes to the consumer (first
+// row, count) while it is still in the cache.
+template <typename Consumer>
 void readPixels(jint x, jint y, jint width, jint height, jint format, jint type, jint buffer,
-                void *pixels)
+                void *pixels, size_t rowBytes, Consumer consume)
 {
     GLint saved[12] = {};
     for (int i = 0; i < 12; i++)
@@ -337,32 +296,83 @@ void readPixels(jint x, jint y, jint width, jint height, jint format, jint type,
     for (int i = 0; i < 12; i++)
         glPixelStorei(pixelStoreNames[i], packed[i % 6]);
     glReadBuffer((GLenum)buffer);
-    glReadPixels(x, y, width, height, (GLenum)format, (GLenum)type, pixels);
+    if (rowBytes == 0 || height <= 0) {
+        glReadPixels(x, y, width, height, (GLenum)format, (GLenum)type, pixels);
+    } else {
+        const jint band = (jint)std::max<size_t>(1, (256 * 1024) / rowBytes);
+        for (jint first = 0; first < height; first += band) {
+            jint rows = std::min(band, height - first);
+            glReadPixels(x, y + first, width, rows, (GLenum)format, (GLenum)type,
+                         (unsigned char *)pixels + (size_t)first * rowBytes);
+            consume(first, rows);
+        }
+    }
     for (int i = 0; i < 12; i++)
         glPixelStorei(pixelStoreNames[i], saved[i]);
 }
 
-// Turns bottom-up rows of 3 or 4 bytes a pixel into top-down 0xAARRGGBB ints.
-void convertToARGB(const unsigned char *src, jint *dst, jint width, jint height, bool withAlpha)
+// The read in one piece, as GL gives it.
+void readPixels(jint x, jint y, jint width, jint height, jint format, jint type, jint buffer,
+                void *pixels)
 {
-    for (jint r = 0; r < height; r++) {
+    readPixels(x, y, width, height, format, type, buffer, pixels, 0, [](jint, jint) {});
+}
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+const bool littleEndian = true;
+#else
+const bool littleEndian = false;
+#endif
+
+// One RGBA pixel as 0xAARRGGBB. Read as a little-endian word it is
+// 0xAABBGGRR: only red and blue trade places.
+inline uint32_t argbOfRGBA(const unsigned char *src)
+{
+    if (!littleEndian)
+        return (uint32_t)src[3] << 24 | (uint32_t)src[0] << 16 | (uint32_t)src[1] << 8 | src[2];
+    uint32_t p;
+    memcpy(&p, src, 4);
+    return (p & 0xFF00FF00u) | (p << 16 & 0x00FF0000u) | (p >> 16 & 0x000000FFu);
+}
+
+// A row of RGBA pixels; four at a time where SSE2 is there (every x86-64),
+// so that the pass runs at the speed of memory.
+void convertRowRGBA(const unsigned char *src, uint32_t *dst, jint width)
+{
+    jint c = 0;
+#if defined(__SSE2__)
+    if (littleEndian) {
+        const __m128i keep = _mm_set1_epi32((int)0xFF00FF00u);
+        const __m128i low = _mm_set1_epi32(0xFF);
+        for (; c + 4 <= width; c += 4) {
+            __m128i p = _mm_loadu_si128((const __m128i *)(src + 4 * (size_t)c));
+            __m128i red = _mm_slli_epi32(_mm_and_si128(p, low), 16);
+            __m128i blue = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+            _mm_storeu_si128((__m128i *)(dst + c),
+                             _mm_or_si128(_mm_and_si128(p, keep), _mm_or_si128(red, blue)));
+        }
+    }
+#endif
+    for (; c < width; c++)
+        dst[c] = argbOfRGBA(src + 4 * (size_t)c);
+}
+
+// Turns the bottom-up rows first to first + rows - 1 of 3 or 4 bytes a pixel
+// into top-down 0xAARRGGBB ints.
+void convertToARGB(const unsigned char *pixels, jint *dst, jint width, jint height, jint first,
+                   jint rows, bool withAlpha)
+{
+    size_t stride = (size_t)width * (withAlpha ? 4 : 3);
+    const unsigned char *src = pixels + (size_t)first * stride;
+    for (jint r = first; r < first + rows; r++, src += stride) {
         uint32_t *row = (uint32_t *)dst + (size_t)(height - 1 - r) * (size_t)width;
         if (withAlpha) {
-            for (jint c = 0; c < width; c++, src += 4) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-                // R, G, B, A read as one word is 0xAABBGGRR: only R and B trade places,
-                // which the compiler turns into a vector shuffle.
-                uint32_t p;
-                memcpy(&p, src, 4);
-                row[c] = (p & 0xFF00FF00u) | (p << 16 & 0x00FF0000u) | (p >> 16 & 0x000000FFu);
-#else
-                row[c] = (uint32_t)src[3] << 24 | (uint32_t)src[0] << 16 | (uint32_t)src[1] << 8 |
-                         src[2];
-#endif
-            }
+            convertRowRGBA(src, row, width);
         } else {
-            for (jint c = 0; c < width; c++, src += 3)
-                row[c] = 0xFF000000u | (uint32_t)src[0] << 16 | (uint32_t)src[1] << 8 | src[2];
+            const unsigned char *pixel = src;
+            for (jint c = 0; c < width; c++, pixel += 3)
+                row[c] = 0xFF000000u | (uint32_t)pixel[0] << 16 | (uint32_t)pixel[1] << 8 |
+                         pixel[2];
         }
     }
 }
@@ -425,9 +435,20 @@ JNIEXPORT void JNICALL Java_tarvek_GLContext_gljReadPixelGL2AWT__IIIIIII_3B_3I(
         env->ReleaseByteArrayElements(pixels, elements, JNI_ABORT);
         return;
     }
-    readPixels(x, y, width, height, format, type, buffer, elements);
-    if (count)
-        convertToARGB((const unsigned char *)elements, ints, width, height, format == GL_RGBA);
+    const bool withAlpha = format == GL_RGBA;
+    const unsigned char *bytes = (const unsigned char *)elements;
+    // In bands when the bytes are those the conversion takes (one a
+    // component), so that it finds them in the cache; else in one piece.
+    size_t rowBytes = (size_t)width * (withAlpha ? 4 : 3);
+    bool banded = count && type == GL_UNSIGNED_BYTE &&
+                  bytesPerPixel((GLenum)format, (GLenum)type) == (withAlpha ? 4 : 3) &&
+                  (long long)y + height <= INT_MAX;
+    readPixels(x, y, width, height, format, type, buffer, elements, banded ? rowBytes : 0,
+               [&](jint first, jint rows) {
+                   convertToARGB(bytes, ints, width, height, first, rows, withAlpha);
+               });
+    if (count && !banded)
+        convertToARGB(bytes, ints, width, height, 0, height, withAlpha);
     env->ReleaseByteArrayElements(pixels, elements, 0);
     env->ReleaseIntArrayElements(argb, ints, 0);
 }

@@ -4,6 +4,8 @@
 
 #include <jni.h>
 
+#include <atomic>
+
 #include "tarvek_glj.h"
 
 /* What the library stores in GLContext's int fields for a Display pointer
@@ -14,8 +16,9 @@ typedef jint GljHandle;
 /* The X protocol keeps resource ids (windows, pixmaps) within 29 bits. */
 #define GLJ_MAX_XID 0x1fffffffUL
 
-/* Debug flag, copied from GLContext.gljNativeDebug at every open. */
-extern jboolean verbose;
+/* Debug flag, copied from GLContext.gljNativeDebug at every open; opens on
+ * several threads write it at once. */
+extern std::atomic<jboolean> verbose;
 
 /* Holds the handle fields the library writes against the width of a jint. */
 jboolean testX11Java(void);

@@ -22,6 +22,8 @@ void emitJava(const Catalogue &cat, const std::string &outDir);
 // OUT/tests/GLNativeTable.java and OUT/tests/gl_standin.cpp: every native as a
 // row of arguments, and a GL that records what it receives.
 void emitTestTable(const Catalogue &cat, const std::string &outDir);
+// OUT/java/tarvek/CheckingGL.java and TracingGL.java: GLFuncs that wrap another.
+void emitLayers(const Catalogue &cat, const std::string &outDir);
 
 // C expressions, over the arguments named by their Java names, of what a
 // checked array parameter needs: in elements of the native's Java array, and

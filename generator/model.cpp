@@ -390,57 +390,52 @@ bool isScalarType(const std::string &glType)
 
 const char untypedLetters[7] = {'B', 'S', 'I', 'F', 'D', 'Z', 'J'};
 
+namespace {
+
+// A Java array element type by its descriptor letter.
+struct LetterInfo {
+    char letter;
+    const char *javaType;
+    const char *jniElement;
+    const char *jniArray;
+    int size;
+};
+
+const LetterInfo letters[] = {
+    {'B', "byte", "jbyte", "jbyteArray", 1},         {'S', "short", "jshort", "jshortArray", 2},
+    {'I', "int", "jint", "jintArray", 4},            {'F', "float", "jfloat", "jfloatArray", 4},
+    {'D', "double", "jdouble", "jdoubleArray", 8},   {'Z', "boolean", "jboolean", "jbooleanArray", 1},
+    {'J', "long", "jlong", "jlongArray", 8},
+};
+
+const LetterInfo &letterInfo(char letter)
+{
+    for (const LetterInfo &l : letters)
+        if (l.letter == letter)
+            return l;
+    fail("glgen", std::string("no array type of letter ") + letter);
+}
+
+} // namespace
+
 const char *javaTypeOfLetter(char letter)
 {
-    switch (letter) {
-    case 'B': return "byte";
-    case 'S': return "short";
-    case 'I': return "int";
-    case 'F': return "float";
-    case 'D': return "double";
-    case 'Z': return "boolean";
-    case 'J': return "long";
-    }
-    return nullptr;
+    return letterInfo(letter).javaType;
 }
 
 const char *jniElementOfLetter(char letter)
 {
-    switch (letter) {
-    case 'B': return "jbyte";
-    case 'S': return "jshort";
-    case 'I': return "jint";
-    case 'F': return "jfloat";
-    case 'D': return "jdouble";
-    case 'Z': return "jboolean";
-    case 'J': return "jlong";
-    }
-    return nullptr;
+    return letterInfo(letter).jniElement;
 }
 
 const char *jniArrayOfLetter(char letter)
 {
-    switch (letter) {
-    case 'B': return "jbyteArray";
-    case 'S': return "jshortArray";
-    case 'I': return "jintArray";
-    case 'F': return "jfloatArray";
-    case 'D': return "jdoubleArray";
-    case 'Z': return "jbooleanArray";
-    case 'J': return "jlongArray";
-    }
-    return nullptr;
+    return letterInfo(letter).jniArray;
 }
 
 int letterSize(char letter)
 {
-    switch (letter) {
-    case 'B': case 'Z': return 1;
-    case 'S': return 2;
-    case 'I': case 'F': return 4;
-    case 'D': case 'J': return 8;
-    }
-    return 0;
+    return letterInfo(letter).size;
 }
 
 bool Function::overloaded() const
@@ -793,8 +788,13 @@ void Constants::addHeader(const std::string &path, const std::string &prefix,
         if (!inSection && !topLevel)
             continue;
         Constant c;
-        if (readDefine(t, prefix, known_, c))
-            add(c, path);
+        if (!readDefine(t, prefix, known_, c))
+            continue;
+        c.origin = path.substr(path.rfind('/') + 1);
+        for (const std::string &s : open)
+            if (wanted.count(s))
+                c.origin += ", " + s;
+        add(c, path);
     }
 }
 
@@ -804,7 +804,8 @@ std::string Constants::java(const std::string &interface, const std::string &doc
                       doc + " */\npublic interface " + interface + " {\n";
     for (const std::string &name : order_) {
         const Constant &c = known_.at(name);
-        out += "    " + c.javaType + " " + c.name + " = " + c.value + ";\n";
+        out += "    /** {@code " + c.name + "} of " + c.origin + ". */\n    " + c.javaType + " " +
+               c.name + " = " + c.value + ";\n";
     }
     return out + "}\n";
 }

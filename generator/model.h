@@ -102,6 +102,7 @@ struct Constant {
     std::string name;
     std::string javaType;
     std::string value;
+    std::string origin;  // header, and the section of it
 };
 
 // GL_ and GLU_ macros of system headers as Java constants.

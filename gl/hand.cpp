@@ -106,7 +106,8 @@ void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call c
 {
     Held state = kept::findOrCreate(env);
     if (!state) {
-        // No current context: the GL keeps nothing, so it is handed nothing.
+        // No GLX context (another kind may be current) or no memory to keep:
+        // the GL is handed nothing it could keep.
         if (!env->ExceptionCheck())
             call(nullptr);
         return;
@@ -116,6 +117,16 @@ void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call c
         return;
     call(binding ? binding->memory : nullptr);
     kept::sync(env, *state);
+}
+
+// A pointer call of the GL parameter types GL..., the pointer last.
+template <typename... GL, typename... J>
+void pointerCall(JNIEnv *env, TarvekGLProc entry, const char *func, jarray array, char letter,
+                 J... args)
+{
+    setPointer(env, func, array, letter, [&](const void *memory) {
+        as<void (*)(GL..., const void *)>(entry)(static_cast<GL>(args)..., memory);
+    });
 }
 
 // A call that changes which arrays the GL reads; the mirror follows the GL.
@@ -232,99 +243,81 @@ bool glRefusesElements(jint count, jint type)
 void glVertexPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
                      jarray pointer, char letter)
 {
-    setPointer(env, "glVertexPointer", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLint, GLenum, GLsizei, const void *)>(entry)(size, type, stride, memory);
-    });
+    pointerCall<GLint, GLenum, GLsizei>(env, entry, "glVertexPointer", pointer, letter,
+                                        size, type, stride);
 }
 
 void glNormalPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray pointer,
                      char letter)
 {
-    setPointer(env, "glNormalPointer", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLenum, GLsizei, const void *)>(entry)(type, stride, memory);
-    });
+    pointerCall<GLenum, GLsizei>(env, entry, "glNormalPointer", pointer, letter, type, stride);
 }
 
 void glColorPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
                     jarray pointer, char letter)
 {
-    setPointer(env, "glColorPointer", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLint, GLenum, GLsizei, const void *)>(entry)(size, type, stride, memory);
-    });
+    pointerCall<GLint, GLenum, GLsizei>(env, entry, "glColorPointer", pointer, letter,
+                                        size, type, stride);
 }
 
 void glIndexPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray pointer,
                     char letter)
 {
-    setPointer(env, "glIndexPointer", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLenum, GLsizei, const void *)>(entry)(type, stride, memory);
-    });
+    pointerCall<GLenum, GLsizei>(env, entry, "glIndexPointer", pointer, letter, type, stride);
 }
 
 void glTexCoordPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
                        jarray pointer, char letter)
 {
-    setPointer(env, "glTexCoordPointer", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLint, GLenum, GLsizei, const void *)>(entry)(size, type, stride, memory);
-    });
+    pointerCall<GLint, GLenum, GLsizei>(env, entry, "glTexCoordPointer", pointer, letter,
+                                        size, type, stride);
 }
 
 void glEdgeFlagPointer(JNIEnv *env, TarvekGLProc entry, jint stride, jarray pointer, char letter)
 {
-    setPointer(env, "glEdgeFlagPointer", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLsizei, const void *)>(entry)(stride, memory);
-    });
+    pointerCall<GLsizei>(env, entry, "glEdgeFlagPointer", pointer, letter, stride);
 }
 
 void glInterleavedArrays(JNIEnv *env, TarvekGLProc entry, jint format, jint stride,
                          jarray pointer, char letter)
 {
-    setPointer(env, "glInterleavedArrays", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLenum, GLsizei, const void *)>(entry)(format, stride, memory);
-    });
+    pointerCall<GLenum, GLsizei>(env, entry, "glInterleavedArrays", pointer, letter,
+                                 format, stride);
 }
 
 void glVertexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
                         jint count, jarray pointer, char letter)
 {
-    setPointer(env, "glVertexPointerEXT", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLint, GLenum, GLsizei, GLsizei, const void *)>(entry)(size, type, stride,
-                                                                           count, memory);
-    });
+    pointerCall<GLint, GLenum, GLsizei, GLsizei>(env, entry, "glVertexPointerEXT", pointer, letter,
+                                                 size, type, stride, count);
 }
 
 void glNormalPointerEXT(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jint count,
                         jarray pointer, char letter)
 {
-    setPointer(env, "glNormalPointerEXT", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLenum, GLsizei, GLsizei, const void *)>(entry)(type, stride, count, memory);
-    });
+    pointerCall<GLenum, GLsizei, GLsizei>(env, entry, "glNormalPointerEXT", pointer, letter,
+                                          type, stride, count);
 }
 
 void glColorPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
                        jint count, jarray pointer, char letter)
 {
-    setPointer(env, "glColorPointerEXT", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLint, GLenum, GLsizei, GLsizei, const void *)>(entry)(size, type, stride,
-                                                                           count, memory);
-    });
+    pointerCall<GLint, GLenum, GLsizei, GLsizei>(env, entry, "glColorPointerEXT", pointer, letter,
+                                                 size, type, stride, count);
 }
 
 void glIndexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jint count,
                        jarray pointer, char letter)
 {
-    setPointer(env, "glIndexPointerEXT", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLenum, GLsizei, GLsizei, const void *)>(entry)(type, stride, count, memory);
-    });
+    pointerCall<GLenum, GLsizei, GLsizei>(env, entry, "glIndexPointerEXT", pointer, letter,
+                                          type, stride, count);
 }
 
 void glTexCoordPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
                           jint count, jarray pointer, char letter)
 {
-    setPointer(env, "glTexCoordPointerEXT", pointer, letter, [&](const void *memory) {
-        as<void (*)(GLint, GLenum, GLsizei, GLsizei, const void *)>(entry)(size, type, stride,
-                                                                           count, memory);
-    });
+    pointerCall<GLint, GLenum, GLsizei, GLsizei>(env, entry, "glTexCoordPointerEXT", pointer,
+                                                 letter, size, type, stride, count);
 }
 
 void glEdgeFlagPointerEXT(JNIEnv *env, TarvekGLProc entry, jint stride, jint count,

@@ -157,7 +157,6 @@ void pushEntry(ContextState &state)
     } catch (const std::bad_alloc &) {
         // The GL's entry may name any binding now: none is freed before teardown.
         state.keepAll = true;
-        state.stack.emplace_back();
         return;
     }
     for (Binding *binding : state.stack.back())
@@ -398,6 +397,10 @@ Binding *newBinding(JNIEnv *env, ContextState &state, jarray array, char letter,
 {
     if (array == nullptr)
         return nullptr;
+    // The same Java array again keeps its memory: the GL's pointer stays as it was.
+    for (auto &binding : state.bindings)
+        if (binding->letter == letter && env->IsSameObject(binding->array, array))
+            return binding.get();
     size_t bytes = static_cast<size_t>(env->GetArrayLength(array)) * letterBytes(letter);
     Binding *made = nullptr;
     try {
@@ -436,14 +439,16 @@ void sync(JNIEnv *env, ContextState &state)
 {
     for (int kind = kVertex; kind < kTexCoord; kind++)
         readSlot(state, state.slots[kind], kQueries[kind]);
+    // Only units that were ever client-active can hold an array of the library's.
     ClientActiveTexture active = state.units > 1 ? clientActiveEntry.load() : nullptr;
-    GLint wasActive = active ? glInteger(GL_CLIENT_ACTIVE_TEXTURE) : 0;
-    for (int unit = 0; unit < state.units; unit++) {
-        if (active)
+    GLint wasActive = active ? glInteger(GL_CLIENT_ACTIVE_TEXTURE) : GL_TEXTURE0;
+    state.unitsSeen = std::clamp<int>(wasActive - GL_TEXTURE0 + 1, state.unitsSeen, state.units);
+    for (int unit = 0; unit < state.unitsSeen; unit++) {
+        if (state.unitsSeen > 1)
             active(GL_TEXTURE0 + unit);
         readSlot(state, state.slots[kTexCoord + unit], kQueries[kTexCoord]);
     }
-    if (active)
+    if (state.unitsSeen > 1)
         active(wasActive);
 
     // An entry the GL pushed keeps what was current then; one it popped
@@ -451,7 +456,7 @@ void sync(JNIEnv *env, ContextState &state)
     size_t depth = std::clamp<GLint>(glInteger(GL_CLIENT_ATTRIB_STACK_DEPTH), 0, 64);
     while (state.stack.size() > depth)
         popEntry(state);
-    while (state.stack.size() < depth)
+    while (state.stack.size() < depth && !state.keepAll)
         pushEntry(state);
 
     if (state.feedback.memory && glPointer(GL_FEEDBACK_BUFFER_POINTER) != state.feedback.memory)

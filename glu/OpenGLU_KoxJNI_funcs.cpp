@@ -264,12 +264,16 @@ void tessBeginPolygon(JNIEnv *env, jint tess, void *data)
 void tessVertex(JNIEnv *env, jint tess, jdoubleArray location, void *data)
 {
     Use<GLUtesselator> use(env, tess, "gluTessVertex");
+    if (!use) {
+        freeBlock(data);
+        return;
+    }
     jsize length = location ? env->GetArrayLength(location) : 0;
-    if (use && length < 3)
+    if (length < 3)
         jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_SHORT_LOCATION, (int)length);
     GLdouble xyz[3];
     In<jdouble> lent;
-    if (!use || length < 3 || !lent.pin(env, location)) {
+    if (length < 3 || !lent.pin(env, location)) {
         freeBlock(data);
         return;
     }

@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include "glu_frame.h"
+#include "tarvek_pixels.h"
 
 namespace tarvek::glu {
 
@@ -25,50 +26,6 @@ jlong mapDimension(jint type)
         return 3;
     case GL_MAP1_VERTEX_4: case GL_MAP2_VERTEX_4: case GL_MAP1_COLOR_4: case GL_MAP2_COLOR_4:
     case GL_MAP1_TEXTURE_COORD_4: case GL_MAP2_TEXTURE_COORD_4:
-        return 4;
-    }
-    return 0;
-}
-
-// Components of a pixel of a format.
-jlong components(jint format)
-{
-    switch (format) {
-    case GL_COLOR_INDEX: case GL_STENCIL_INDEX: case GL_DEPTH_COMPONENT: case GL_RED:
-    case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_LUMINANCE:
-        return 1;
-    case GL_LUMINANCE_ALPHA:
-        return 2;
-    case GL_RGB: case GL_BGR:
-        return 3;
-    case GL_RGBA: case GL_BGRA:
-        return 4;
-    }
-    return 0;
-}
-
-// Bytes of one element of a pixel type, and whether one element holds a whole pixel.
-jlong elementBytes(jint type, bool *packed)
-{
-    *packed = false;
-    switch (type) {
-    case GL_UNSIGNED_BYTE: case GL_BYTE:
-        return 1;
-    case GL_UNSIGNED_SHORT: case GL_SHORT:
-        return 2;
-    case GL_UNSIGNED_INT: case GL_INT: case GL_FLOAT:
-        return 4;
-    case GL_UNSIGNED_BYTE_3_3_2: case GL_UNSIGNED_BYTE_2_3_3_REV:
-        *packed = true;
-        return 1;
-    case GL_UNSIGNED_SHORT_5_6_5: case GL_UNSIGNED_SHORT_5_6_5_REV:
-    case GL_UNSIGNED_SHORT_4_4_4_4: case GL_UNSIGNED_SHORT_4_4_4_4_REV:
-    case GL_UNSIGNED_SHORT_5_5_5_1: case GL_UNSIGNED_SHORT_1_5_5_5_REV:
-        *packed = true;
-        return 2;
-    case GL_UNSIGNED_INT_8_8_8_8: case GL_UNSIGNED_INT_8_8_8_8_REV:
-    case GL_UNSIGNED_INT_10_10_10_2: case GL_UNSIGNED_INT_2_10_10_10_REV:
-        *packed = true;
         return 4;
     }
     return 0;
@@ -112,10 +69,10 @@ jlong pwlPoints(jint count, jint stride, jint type)
 // the alignment, after the skipped rows and pixels.
 jlong imageBytes(jint format, jint type, jint width, jint height, bool pack)
 {
-    bool packed;
-    jlong element = elementBytes(type, &packed);
-    jlong perPixel = components(format);
-    if (width <= 0 || height <= 0 || perPixel == 0 || (element == 0 && type != GL_BITMAP))
+    // A bitmap's pixels are bits, one per component.
+    jlong pixel = type == GL_BITMAP ? bytesPerPixel(format, GL_UNSIGNED_BYTE)
+                                    : bytesPerPixel(format, type);
+    if (width <= 0 || height <= 0 || pixel == 0)
         return 0;
     jlong alignment = storeMode(pack ? GL_PACK_ALIGNMENT : GL_UNPACK_ALIGNMENT, 4);
     jlong rowLength = storeMode(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, 0);
@@ -126,12 +83,11 @@ jlong imageBytes(jint format, jint type, jint width, jint height, bool pack)
     jlong groups = rowLength > 0 ? rowLength : width;
     jlong rowBytes, lastRow;
     if (type == GL_BITMAP) {
-        rowBytes = (groups * perPixel + 7) / 8;
-        lastRow = ((skipPixels + width) * perPixel + 7) / 8;
+        rowBytes = (groups * pixel + 7) / 8;
+        lastRow = ((skipPixels + width) * pixel + 7) / 8;
     } else {
-        jlong group = packed ? element : element * perPixel;
-        rowBytes = groups * group;
-        lastRow = (skipPixels + width) * group;
+        rowBytes = groups * pixel;
+        lastRow = (skipPixels + width) * pixel;
     }
     if (rowBytes % alignment)
         rowBytes += alignment - rowBytes % alignment;

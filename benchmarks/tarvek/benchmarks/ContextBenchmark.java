@@ -18,6 +18,10 @@ import tarvek.GLFuncKoxJNI;
 public final class ContextBenchmark {
     private static final int SIZE = 1024;
     private static final int ROUNDS = 9;
+    private static final int READ_ROUNDS = 15;
+    /** The steps of the C cycle, in the order of its failure codes. */
+    private static final String[] CYCLE_STEPS = {"XOpenDisplay", "glXChooseVisual", "XCreatePixmap",
+        "glXCreateGLXPixmap", "glXCreateContext", "glXMakeCurrent"};
 
     private ContextBenchmark() {
     }
@@ -25,6 +29,12 @@ public final class ContextBenchmark {
     private static native long readPixelsInC(int width, int height, int buffer, int iterations);
 
     private static native long openDestroyInC(int size, int iterations);
+
+    private static double median(double[] values) {
+        double[] sorted = values.clone();
+        Arrays.sort(sorted);
+        return sorted[sorted.length / 2];
+    }
 
     /** The median of the rounds, each the mean nanoseconds of its iterations. */
     private static double median(int iterations, LongSupplier round) {
@@ -60,27 +70,38 @@ public final class ContextBenchmark {
         timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, buffer, bytes), n);
         timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, buffer, bytes, argb), n);
 
-        double c = median(n, () -> readPixelsInC(SIZE, SIZE, buffer, n));
-        double toBytes = median(n, () -> timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA,
-                GL_UNSIGNED_BYTE, buffer, bytes), n));
-        double toArgb = median(n, () -> timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA,
-                GL_UNSIGNED_BYTE, buffer, bytes, argb), n));
+        // The three run back to back in every round, so that a load that
+        // comes and goes on the machine weighs on all of them alike; the
+        // ratios are the medians of each round's own ratios.
+        double[] c = new double[READ_ROUNDS], toBytes = new double[READ_ROUNDS], toArgb = new double[READ_ROUNDS];
+        double[] bytesRatio = new double[READ_ROUNDS], argbRatio = new double[READ_ROUNDS];
+        for (int r = 0; r < READ_ROUNDS; r++) {
+            c[r] = (double) readPixelsInC(SIZE, SIZE, buffer, n) / n;
+            toBytes[r] = (double) timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA,
+                    GL_UNSIGNED_BYTE, buffer, bytes), n) / n;
+            toArgb[r] = (double) timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA,
+                    GL_UNSIGNED_BYTE, buffer, bytes, argb), n) / n;
+            bytesRatio[r] = toBytes[r] / c[r];
+            argbRatio[r] = toArgb[r] / c[r];
+        }
         if (argb[0] != 0xFF336699)
             throw new IllegalStateException("read back " + Integer.toHexString(argb[0]));
         context.destroy();
 
-        System.out.printf("readback of %d x %d RGBA, median of %d rounds of %d reads%n", SIZE, SIZE, ROUNDS, n);
-        System.out.printf("  glReadPixels from C        %8.3f ms   1.00%n", c / 1e6);
-        System.out.printf("  gljReadPixelGL2AWT byte[]  %8.3f ms   %.2f%n", toBytes / 1e6, toBytes / c);
+        System.out.printf("readback of %d x %d RGBA, medians of %d rounds of %d reads each%n", SIZE, SIZE,
+                READ_ROUNDS, n);
+        System.out.printf("  glReadPixels from C        %8.3f ms   1.00%n", median(c) / 1e6);
+        System.out.printf("  gljReadPixelGL2AWT byte[]  %8.3f ms   %.2f%n", median(toBytes) / 1e6, median(bytesRatio));
         System.out.printf("  gljReadPixelGL2AWT ARGB    %8.3f ms   %.2f   (the ARGB form adds %.0f%% to the C read)%n",
-                toArgb / 1e6, toArgb / c, (toArgb - c) / c * 100);
+                median(toArgb) / 1e6, median(argbRatio), (median(argbRatio) - 1) * 100);
 
         int cycles = 20;
-        openDestroyInC(64, 3);
+        if (openDestroyInC(64, 3) < 0)
+            throw new IllegalStateException("a plain GLX cycle failed in the warm-up");
         double cCycle = median(cycles, () -> {
             long t = openDestroyInC(64, cycles);
             if (t < 0)
-                throw new IllegalStateException("a plain GLX cycle failed");
+                throw new IllegalStateException("a plain GLX cycle failed at " + CYCLE_STEPS[(int) -t - 1]);
             return t;
         });
         double ourCycle = median(cycles, () -> timed(() -> {

@@ -13,6 +13,7 @@ import tarvek.GLFuncKoxJNI;
  */
 public final class KeptArraysBenchmark {
     private static final int ROUNDS = 5;
+    private static final GLFunc gl = new GLFuncKoxJNI();
 
     private KeptArraysBenchmark() {
     }
@@ -48,14 +49,24 @@ public final class KeptArraysBenchmark {
         return best;
     }
 
-    private static void row(String what, double binding, double c) {
-        System.out.printf("  %-38s %12.1f ns %12.1f ns %8.2f%n", what, binding, c, binding / c);
+    /** Prints a row: n calls through the binding, then glFinish, against the same from C. */
+    private static void compare(String what, int n, Runnable binding, Timed c) {
+        double fromJava = best(k -> {
+            long t0 = System.nanoTime();
+            for (int i = 0; i < k; i++)
+                binding.run();
+            gl.glFinish();
+            return System.nanoTime() - t0;
+        }, n);
+        double fromC = best(c, n);
+        System.out.printf("  %-38s %12.1f ns %12.1f ns %8.2f%n", what, fromJava, fromC,
+                fromJava / fromC);
     }
 
     public static void main(String[] args) {
         System.load(System.getProperty("tarvek.bench.baseline"));
-        GLFunc gl = new GLFuncKoxJNI();
         try (GLContext context = new GLContext().setOffscreen(true).setSize(16, 16)) {
+            // open() throws GLException, with the reason, when there is no context.
             context.open();
             System.out.printf("Client arrays from Java arrays (%s), best of %d rounds%n",
                     GLContext.isJni12() ? "JNI 1.2" : "JNI 1.1", ROUNDS);
@@ -68,45 +79,24 @@ public final class KeptArraysBenchmark {
                     indices[i] = i;
                 int n = vertices < 100 ? 200_000 : 200;
                 gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy);
-                double arrays = best(k -> {
-                    long t0 = System.nanoTime();
-                    for (int i = 0; i < k; i++)
-                        gl.glDrawArrays(GLEnum.GL_POINTS, 0, vertices);
-                    gl.glFinish();
-                    return System.nanoTime() - t0;
-                }, n);
-                row("glDrawArrays of " + vertices, arrays, best(k -> drawArraysInC(vertices, k), n));
-                double elements = best(k -> {
-                    long t0 = System.nanoTime();
-                    for (int i = 0; i < k; i++)
-                        gl.glDrawElements(GLEnum.GL_POINTS, vertices, GLEnum.GL_UNSIGNED_INT, indices);
-                    gl.glFinish();
-                    return System.nanoTime() - t0;
-                }, n);
-                row("glDrawElements of " + vertices, elements,
-                        best(k -> drawElementsInC(vertices, k), n));
-                double elementByElement = best(k -> {
-                    long t0 = System.nanoTime();
-                    for (int i = 0; i < k; i++) {
-                        gl.glBegin(GLEnum.GL_POINTS);
-                        for (int v = 0; v < vertices; v++)
-                            gl.glArrayElement(v);
-                        gl.glEnd();
-                    }
-                    gl.glFinish();
-                    return System.nanoTime() - t0;
-                }, Math.max(2, n / 20));
-                row("glBegin, glArrayElement x " + vertices + ", glEnd", elementByElement,
-                        best(k -> arrayElementsInC(vertices, k), Math.max(2, n / 20)));
+                compare("glDrawArrays of " + vertices, n,
+                        () -> gl.glDrawArrays(GLEnum.GL_POINTS, 0, vertices),
+                        k -> drawArraysInC(vertices, k));
+                compare("glDrawElements of " + vertices, n,
+                        () -> gl.glDrawElements(GLEnum.GL_POINTS, vertices, GLEnum.GL_UNSIGNED_INT,
+                                indices),
+                        k -> drawElementsInC(vertices, k));
+                compare("glBegin, glArrayElement x " + vertices + ", glEnd", Math.max(2, n / 20),
+                        () -> {
+                            gl.glBegin(GLEnum.GL_POINTS);
+                            for (int v = 0; v < vertices; v++)
+                                gl.glArrayElement(v);
+                            gl.glEnd();
+                        }, k -> arrayElementsInC(vertices, k));
             }
             float[] xy = points(3);
-            double pointer = best(k -> {
-                long t0 = System.nanoTime();
-                for (int i = 0; i < k; i++)
-                    gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy);
-                return System.nanoTime() - t0;
-            }, 200_000);
-            row("glVertexPointer", pointer, best(KeptArraysBenchmark::vertexPointerInC, 200_000));
+            compare("glVertexPointer", 200_000, () -> gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy),
+                    KeptArraysBenchmark::vertexPointerInC);
         }
     }
 }

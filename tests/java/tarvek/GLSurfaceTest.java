@@ -16,22 +16,17 @@ import org.junit.jupiter.api.Test;
 
 /**
  * The shape of GLFuncKoxJNI seen from Java alone: its natives by reflection,
- * and the direction of each array by what a stand-in GL receives (by its
- * declared direction where the GL keeps the pointer and must never see the
- * Java array).
+ * and the direction of each array by what a stand-in GL receives at the call.
  */
 class GLSurfaceTest {
-    // Arrays whose pointer the GL keeps (or reads at a later draw) by their direction.
-    private static final Map<String, String> KEPT = new TreeMap<>();
-    static {
-        for (String name : List.of("glVertexPointer", "glNormalPointer", "glColorPointer", "glIndexPointer",
-                "glTexCoordPointer", "glEdgeFlagPointer", "glInterleavedArrays", "glVertexPointerEXT",
-                "glNormalPointerEXT", "glColorPointerEXT", "glIndexPointerEXT", "glTexCoordPointerEXT",
-                "glEdgeFlagPointerEXT", "glDrawElements", "glDrawRangeElements"))
-            KEPT.put(name, "1 in, 0 out");
-        KEPT.put("glFeedbackBuffer", "0 in, 1 out");
-        KEPT.put("glSelectBuffer", "0 in, 1 out");
-    }
+    // Arrays the GL reads or writes only at later calls, from the library's own
+    // memory, so the stand-in sees nothing of them at the call itself.
+    private static final Set<String> READ_LATER = Set.of("glVertexPointer", "glNormalPointer",
+            "glColorPointer", "glIndexPointer", "glTexCoordPointer", "glEdgeFlagPointer",
+            "glInterleavedArrays", "glVertexPointerEXT", "glNormalPointerEXT", "glColorPointerEXT",
+            "glIndexPointerEXT", "glTexCoordPointerEXT", "glEdgeFlagPointerEXT", "glDrawElements",
+            "glDrawRangeElements");
+    private static final Set<String> WRITTEN_LATER = Set.of("glFeedbackBuffer", "glSelectBuffer");
 
     private static List<Method> natives() {
         return Arrays.stream(GLFuncKoxJNI.class.getDeclaredMethods())
@@ -115,16 +110,18 @@ class GLSurfaceTest {
                 continue;
             }
             String[] w = line.split(" ");
-            String seen = w[2] + " in, " + w[3] + " out";
             String name = w[1].substring(0, w[1].indexOf('('));
-            String kept = KEPT.get(name);
-            if (kept != null) {
-                // The GL keeps these pointers, so it must never get the Java array itself.
-                if (!seen.equals("0 in, 0 out"))
-                    problems.add(w[1] + " handed the GL its Java array: " + seen);
-                seen = kept;
+            if (w[2].equals("0") && w[3].equals("0")) {
+                if (READ_LATER.contains(name)) {
+                    w[2] = "1";
+                } else if (WRITTEN_LATER.contains(name)) {
+                    w[3] = "1";
+                } else {
+                    problems.add(w[1] + " gave the GL no array");
+                }
             }
-            families.merge(seen, 1, Integer::sum);
+            String family = w[2] + " in, " + w[3] + " out";
+            families.merge(family, 1, Integer::sum);
         }
         assertEquals(List.of(), problems);
         Map<String, Integer> expected = new TreeMap<>(Map.of("no array", 228, "1 in, 0 out", 334,

@@ -129,6 +129,16 @@ class GLUCallbackErrorTest extends GlxContextTest {
     }
 
     @Test
+    void aLaterRegistrationOfTheSameCodeReplacesTheEarlierOne() {
+        Sink later = new Sink();
+        glu.gluTessCallback(tess, GLU_TESS_BEGIN, sink, "begin", "(I)V", 0, 0, 0, 0, 0);
+        glu.gluTessCallback(tess, GLU_TESS_BEGIN, later, "begin", "(I)V", 0, 0, 0, 0, 0);
+        tessellate(false);
+        assertEquals(List.of(), sink.calls);
+        assertEquals(List.of("begin " + GL_TRIANGLES), later.calls);
+    }
+
+    @Test
     void quadricAndNurbsAcceptOnlyTheErrorCode() {
         int quad = glu.gluNewQuadric();
         int nurb = glu.gluNewNurbsRenderer();
@@ -262,20 +272,27 @@ class GLUCallbackErrorTest extends GlxContextTest {
         }
 
         public void begin(int type) {
-            try {
-                glu.gluDeleteTess(tess);
-            } catch (IllegalStateException e) {
-                refusals.add(e.getMessage());
+            List<Runnable> calls = List.of(() -> glu.gluDeleteTess(tess),
+                    () -> glu.gluTessVertex(tess, new double[3], new double[3]),
+                    () -> glu.gluTessBeginPolygon(tess, (int[]) null));
+            for (Runnable call : calls) {
+                try {
+                    call.run();
+                } catch (IllegalStateException e) {
+                    refusals.add(e.getMessage());
+                }
             }
         }
     }
 
     @Test
-    void aCallbackCannotDeleteTheTessellatorThatCallsIt() {
+    void aCallbackCannotUseOrDeleteTheTessellatorThatCallsIt() {
         Deleter d = new Deleter(tess);
         glu.gluTessCallback(tess, GLU_TESS_BEGIN, d, "begin", "(I)V", 0, 0, 0, 0, 0);
         tessellate(false);
-        assertEquals(List.of("gluDeleteTess: the GLU object is busy in a call that is calling back"),
+        assertEquals(List.of("gluDeleteTess: the GLU object is busy in a call that is calling back",
+                "gluTessVertex: the GLU object is busy in a call that is calling back",
+                "gluTessBeginPolygon: the GLU object is busy in a call that is calling back"),
                 d.refusals);
         // Still alive: a new registration and polygon work.
         glu.gluTessCallback(tess, GLU_TESS_BEGIN, sink, "begin", "(I)V", 0, 0, 0, 0, 0);

@@ -9,6 +9,7 @@ import static tarvek.GLUEnum.*;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.concurrent.CountDownLatch;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
@@ -242,10 +243,21 @@ class GLUTessellationTest extends GlxContextTest {
     @Test
     void aCallbackCallsJavaThroughTheEnvironmentOfTheThreadThatTessellates() throws Exception {
         Recorder r = new Recorder();
-        // Neither thread has a GL context current: both use the key of no context.
-        Thread registering = new Thread(() -> registerPlain(tess, r));
+        // Neither thread has a GL context current: both use the key of no context. The
+        // registering thread lives on meanwhile, so that its environment is not the other's.
+        CountDownLatch registered = new CountDownLatch(1);
+        CountDownLatch done = new CountDownLatch(1);
+        Thread registering = new Thread(() -> {
+            registerPlain(tess, r);
+            registered.countDown();
+            try {
+                done.await();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        });
         registering.start();
-        registering.join();
+        registered.await();
         Throwable[] failure = {null};
         Thread tessellating = new Thread(() -> {
             try {
@@ -257,8 +269,47 @@ class GLUTessellationTest extends GlxContextTest {
         });
         tessellating.start();
         tessellating.join();
+        done.countDown();
+        registering.join();
         assertEquals(null, failure[0]);
         assertArrayEquals(GluReference.tessellate(STAR.xyz, STAR.contours, STAR.winding), r.records());
+    }
+
+    @Test
+    void nullVertexDataReachesJavaAsZerosAndCombinedVerticesAsJavaMadeThem() {
+        List<double[]> vertices = new ArrayList<>();
+        List<double[]> combined = new ArrayList<>();
+        Object sink = new Object() {
+            @SuppressWarnings("unused")
+            public void vertex(double[] v) {
+                vertices.add(v.clone());
+            }
+
+            @SuppressWarnings("unused")
+            public void combine(double[] coords, double[] data, float[] weights, double[] made) {
+                combined.add(data.clone());
+                made[0] = 100 + combined.size();
+            }
+        };
+        glu.gluTessCallback(tess, GLU_TESS_VERTEX, sink, "vertex", "([D)V", 3, 0, 0, 0, 0);
+        glu.gluTessCallback(tess, GLU_TESS_COMBINE, sink, "combine", "([D[D[F[D)V", 3, 12, 4, 3, 0);
+        glu.gluTessProperty(tess, GLU_TESS_WINDING_RULE, STAR.winding);
+        glu.gluTessBeginPolygon(tess, (int[]) null);
+        glu.gluTessBeginContour(tess);
+        for (int i = 0; i < 5; i++)
+            glu.gluTessVertex(tess, STAR.point(i), (double[]) null);
+        glu.gluTessEndContour(tess);
+        glu.gluTessEndPolygon(tess);
+
+        // A crossing joins original vertices (zeros) and earlier crossings (made by Java).
+        assertEquals(5, combined.size(), "the star's five crossings");
+        for (double[] data : combined)
+            for (int v = 0; v < 4; v++)
+                assertTrue(data[3 * v] == 0 || data[3 * v] > 100, Arrays.toString(data));
+        long made = vertices.stream().filter(v -> v[0] > 100).count();
+        long zeros = vertices.stream().filter(v -> Arrays.equals(v, new double[3])).count();
+        assertEquals(vertices.size(), made + zeros);
+        assertTrue(made > 0 && zeros > 0, made + " made, " + zeros + " zeros");
     }
 
     /** Records edge flags and errors with the polygon data they come with. */

@@ -9,10 +9,14 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
 
 import java.lang.ref.WeakReference;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
@@ -24,16 +28,6 @@ class KeptArraysTest extends KeptTestContext {
     private static final float[] LEFT = {-0.9f, -0.9f, -0.1f, -0.9f, -0.5f, 0.9f};
     private static final float[] RIGHT = {0.1f, -0.9f, 0.9f, -0.9f, 0.5f, 0.9f};
     private static final float[] RGB = {1f, 0f, 0f, 0f, 1f, 0f, 0f, 0f, 1f};
-
-    @BeforeEach
-    void open() {
-        openContext();
-    }
-
-    @AfterEach
-    void destroy() {
-        destroyContext();
-    }
 
     private void vertices(float[] xy) {
         gl.glVertexPointer(2, GL_FLOAT, 0, xy);
@@ -177,6 +171,47 @@ class KeptArraysTest extends KeptTestContext {
     }
 
     @Test
+    void threadsDrawFromTheirOwnArraysInTheirOwnContextsAtOnce() throws Exception {
+        int threads = 4;
+        ExecutorService pool = Executors.newFixedThreadPool(threads);
+        try {
+            List<Future<String>> results = new ArrayList<>();
+            for (int t = 0; t < threads; t++) {
+                float[] shape = t % 2 == 0 ? LEFT : RIGHT;
+                results.add(pool.submit(() -> drawRepeatedly(shape, 40)));
+            }
+            for (Future<String> result : results)
+                assertEquals("", result.get());
+        } finally {
+            pool.shutdownNow();
+        }
+    }
+
+    /** Draws the shape in a context of this thread; "" when every frame matches C. */
+    private String drawRepeatedly(float[] shape, int frames) {
+        try (GLContext own = new GLContext().setOffscreen(true).setSize(SIZE, SIZE)) {
+            own.open();
+            gl.glViewport(0, 0, SIZE, SIZE);
+            gl.glColor3f(1f, 1f, 1f);
+            KeptReference.drawTriangles(shape, null);
+            gl.glFinish();
+            int[] reference = own.readARGB(0, 0, SIZE, SIZE);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+            for (int frame = 0; frame < frames; frame++) {
+                float[] xy = shape.clone(); // a new array each frame, the old one let go
+                gl.glVertexPointer(2, GL_FLOAT, 0, xy);
+                gl.glEnableClientState(GL_VERTEX_ARRAY);
+                gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+                gl.glFinish();
+                if (!Arrays.equals(reference, own.readARGB(0, 0, SIZE, SIZE)))
+                    return "frame " + frame + " differs from C";
+                gl.glClear(GL_COLOR_BUFFER_BIT);
+            }
+            return litPixels(reference) > 50 ? "" : "the reference draws nothing";
+        }
+    }
+
+    @Test
     void aPointerCallTheGLRefusesKeepsTheEarlierArray() {
         vertices(LEFT.clone());
         gl.glVertexPointer(5, GL_FLOAT, 0, RIGHT.clone()); // size 5: GL_INVALID_VALUE
@@ -227,7 +262,8 @@ class KeptArraysTest extends KeptTestContext {
                         g -> g.glArrayElement(3)),
                 refusal("glArrayElementEXT", "index -1 is negative", g -> g.glArrayElementEXT(-1)),
                 refusal("glDrawElements", "GL_VERTEX_ARRAY has 6 elements, 8 needed",
-                        g -> g.glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, new int[] {0, 3, 1})),
+                        g -> g.glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT,
+                                new int[] {0, 3, 1})),
                 refusal("glDrawElements", "indices has 3 elements, 4 needed",
                         g -> g.glDrawElements(GL_TRIANGLES, 4, GL_UNSIGNED_SHORT, new short[3])),
                 refusal("glDrawElements", "indices has 1 elements, 2 needed",
@@ -246,8 +282,8 @@ class KeptArraysTest extends KeptTestContext {
                     g.glVertexPointer(2, GL_FLOAT, 16, new float[6]);
                     g.glDrawArrays(GL_TRIANGLES, 0, 3);
                 }),
-                refusal("glDrawArrays", "GL_TEXTURE_COORD_ARRAY of GL_TEXTURE1 has 2 elements, 6 needed",
-                        g -> {
+                refusal("glDrawArrays",
+                        "GL_TEXTURE_COORD_ARRAY of GL_TEXTURE1 has 2 elements, 6 needed", g -> {
                             g.glClientActiveTextureARB(GL_TEXTURE1_ARB);
                             g.glTexCoordPointer(2, GL_FLOAT, 0, new float[2]);
                             g.glEnableClientState(GL_TEXTURE_COORD_ARRAY);

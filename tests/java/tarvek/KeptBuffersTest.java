@@ -11,8 +11,6 @@ import static tarvek.GLEnum.*;
 
 import java.lang.ref.WeakReference;
 import java.util.Arrays;
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
@@ -23,16 +21,6 @@ class KeptBuffersTest extends KeptTestContext {
     private static final float[] XY = {-0.9f, -0.9f, -0.1f, -0.9f, -0.5f, 0.9f,
         0.1f, -0.9f, 0.9f, -0.9f, 0.5f, 0.9f};
     private static final float UNTOUCHED = -99f;
-
-    @BeforeEach
-    void open() {
-        openContext();
-    }
-
-    @AfterEach
-    void destroy() {
-        destroyContext();
-    }
 
     /** The scene of KeptReference.feedback, from Java arrays. */
     private void feedbackScene(float[] xy) {

@@ -7,6 +7,8 @@ import static tarvek.GLEnum.*;
 
 import java.util.ArrayList;
 import java.util.List;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
 
 /** A fresh offscreen context of the library per test, and what the kept-pointer tests share. */
 abstract class KeptTestContext {
@@ -15,6 +17,7 @@ abstract class KeptTestContext {
     final GLFunc gl = new GLFuncKoxJNI();
     GLContext context;
 
+    @BeforeEach
     void openContext() {
         context = new GLContext().setOffscreen(true).setSize(SIZE, SIZE);
         context.open();
@@ -24,6 +27,7 @@ abstract class KeptTestContext {
         gl.glColor3f(1f, 1f, 1f);
     }
 
+    @AfterEach
     void destroyContext() {
         if (context != null && context.isOpen())
             assertTrue(context.destroy());

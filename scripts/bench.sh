@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds the libraries and runs every benchmark of the project in both JNI
+# variants (the CMake target bench), under a private Xvfb unless DISPLAY is set.
+. "$(dirname "$0")/build.sh"
+tarvek_start_xvfb
+cmake --build "$build" --target bench
