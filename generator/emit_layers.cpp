@@ -187,8 +187,11 @@ std::string javaTables(const Catalogue &cat)
     for (const auto &entry : cat.tables) {
         const PnameTable &t = entry.second;
         out += "    private static long " + javaTableFunction(t.name) + "(int value) {\n        switch (value) {\n";
+        // A pname of a later GL that GLEnum lacks is still checked by the plain
+        // wrapper, which knows it from the C headers.
         for (const auto &e : t.entries)
-            out += "        case " + e.first + ": return " + std::to_string(e.second) + ";\n";
+            if (cat.constants.has(e.first))
+                out += "        case " + e.first + ": return " + std::to_string(e.second) + ";\n";
         out += "        default: return " + std::to_string(t.otherwise) + ";\n        }\n    }\n\n";
     }
     return out;

@@ -114,6 +114,7 @@ public:
                    const std::vector<std::string> &sections);
     std::string java(const std::string &interface, const std::string &doc) const;
     size_t size() const { return order_.size(); }
+    bool has(const std::string &name) const { return known_.count(name) != 0; }
 
 private:
     std::map<std::string, Constant> known_;
