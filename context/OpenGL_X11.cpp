@@ -899,6 +899,46 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljIsContextCurrentNative(JNIEn
     return entry && entry->context == current;
 }
 
+} // extern "C"
+
+// Destroys the context that the pair of handles names, with its offscreen
+// pixmap and X connection. Serves both the destroy of a GLContext and the
+// reclaiming of one that became unreachable.
+GljDestroyed gljDestroyHandles(GljHandle displayHandle, GljHandle contextHandle,
+                               const char **reason)
+{
+    GljContextRef entry = gljHandlesByContext(contextHandle);
+    if (!entry || entry->displayHandle != displayHandle) {
+        *reason = "the handles are not those of an open context";
+        return GljDestroyed::Unknown;
+    }
+    GljDestroyed result = GljDestroyed::Yes;
+    {
+        // One step against make-current: a context that a live thread has
+        // current stays, for its connection must outlive that use, and once
+        // it is gone no make-current can take it.
+        std::lock_guard<std::mutex> using_(entry->use);
+        if (!entry->context) {
+            *reason = "the context has been destroyed";
+            result = GljDestroyed::Unknown;
+        } else if (gljHandlesHeldElsewhere(entry)) {
+            *reason = "the context is current on another thread, which must release it first";
+            result = GljDestroyed::Held;
+        } else if (!releaseCurrent(entry)) {
+            *reason = "the X server refused to release the context";
+            result = GljDestroyed::Refused;
+        } else {
+            // The GL library drops what it keeps for this context before it goes.
+            gljNotifyContextTeardown(entry->display, entry->context);
+            destroyResources(*entry);
+            gljHandlesRemove(entry);
+        }
+    }
+    return result; // the last reference, dropped here, closes the connection
+}
+
+extern "C" {
+
 // Destroys the object's context with its offscreen pixmap and X connection,
 // and clears the object's handle fields.
 JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, jobject obj)
@@ -926,33 +966,11 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, j
         }
         return JNI_FALSE;
     }
-    GljContextRef entry = gljHandlesByContext(contextHandle);
-    bool destroyed = false;
-    const char *reason = "the handles are not those of an open context";
-    if (entry && entry->displayHandle == displayHandle) {
-        // One step against make-current: a context that a live thread has
-        // current stays, for its connection must outlive that use, and once
-        // it is gone no make-current can take it.
-        std::lock_guard<std::mutex> using_(entry->use);
-        if (!entry->context) {
-            reason = "the context has been destroyed";
-        } else if (gljHandlesHeldElsewhere(entry)) {
-            reason = "the context is current on another thread, which must release it first";
-        } else if (!releaseCurrent(entry)) {
-            reason = "the X server refused to release the context";
-        } else {
-            // The GL library drops what it keeps for this context before it goes.
-            gljNotifyContextTeardown(entry->display, entry->context);
-            destroyResources(*entry);
-            gljHandlesRemove(entry);
-            destroyed = true;
-        }
-    }
-    if (!destroyed) {
+    const char *reason = nullptr;
+    if (gljDestroyHandles(displayHandle, contextHandle, &reason) != GljDestroyed::Yes) {
         gljFail("Tarvek: gljDestroy failed\n", "%s", reason);
         return JNI_FALSE;
     }
-    entry.reset(); // the last reference closes the connection
 
     static const int clearOrder[] = {4, 0, 1, 2, 3};
     for (int i : clearOrder)

@@ -12,11 +12,8 @@ if(DEFINED ENV{TARVEK_SANITIZER_PRELOAD})
   set(launch ${CMAKE_COMMAND} -E env LD_PRELOAD=$ENV{TARVEK_SANITIZER_PRELOAD}
     ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0)
 endif()
-# Java2D's XRender pipeline frees the picture of a removed canvas after the
-# server dropped it with the window, and the JDK's X error path then trips
-# -Xcheck:jni on AWT's own thread; GL does not draw through Java2D.
 execute_process(
-  COMMAND ${launch} ${JAVA} -Xcheck:jni -Djava.awt.headless=false -Dsun.java2d.xrender=false
+  COMMAND ${launch} ${JAVA} -Xcheck:jni -Djava.awt.headless=false
           -Djava.library.path=${LIB_DIR} -Dtarvek.jni12=${JNI12}
           -Dtarvek.test.fixtures=${FIXTURES}
           -cp ${CLASSPATH}

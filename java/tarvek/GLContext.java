@@ -2,6 +2,7 @@ package tarvek;
 
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
+import java.lang.ref.Cleaner;
 
 /**
  * A GLX rendering context: for the X window of a Java component, for a child
@@ -28,6 +29,14 @@ import java.awt.image.DataBufferInt;
  * finds no way to render, a make-current of a destroyed context, a close that
  * cannot destroy) throw a {@link GLException} that says why; the native
  * library also writes its diagnostic line on standard error.
+ *
+ * <p>A context opened with {@link #open()} that becomes unreachable while open
+ * is destroyed after garbage collection, with its X connection, windows and
+ * pixmap, and what the GL library keeps for it. While a live thread still has
+ * it current, it is not torn down under that thread: it goes once that thread
+ * has released it, made another context current, or ended. A program that
+ * needs its resources back at a known time calls {@link #destroy()} or
+ * {@link #close()}.
  */
 public class GLContext implements AutoCloseable {
     static {
@@ -58,6 +67,10 @@ public class GLContext implements AutoCloseable {
     int displayHandle;
     int glContext;
     int pData;
+
+    // Reclaims the open of open() if this object is dropped; null while closed.
+    private ContextReclaimer.Handles reclaim;
+    private Cleaner.Cleanable reclaiming;
 
     /** A context description with the defaults (double-buffered RGBA); nothing is opened. */
     public GLContext() {
@@ -356,6 +369,22 @@ public class GLContext implements AutoCloseable {
         if (!openOpenGLNative())
             throw new GLException("cannot open a GL context: "
                     + NativeDiagnostics.lastErrorOr("see the diagnostic lines on standard error"));
+        registerReclaim();
+    }
+
+    private synchronized void registerReclaim() {
+        reclaim = new ContextReclaimer.Handles(displayHandle, glContext);
+        reclaiming = ContextReclaimer.register(this, reclaim);
+    }
+
+    // The handles are gone with the context: the registration runs no more.
+    private synchronized void forgetReclaim() {
+        if (reclaiming == null)
+            return;
+        reclaim.forget();
+        reclaiming.clean();
+        reclaim = null;
+        reclaiming = null;
     }
 
     /**
@@ -424,7 +453,10 @@ public class GLContext implements AutoCloseable {
      * @return false when it is not open or another thread has it current
      */
     public boolean destroy() {
-        return gljDestroyNative();
+        boolean destroyed = gljDestroyNative();
+        if (destroyed)
+            forgetReclaim();
+        return destroyed;
     }
 
     /**
@@ -641,7 +673,8 @@ public class GLContext implements AutoCloseable {
     public static native boolean gljTestGLProc(String name, boolean verbose);
 
     /**
-     * Opens the context that the fields describe, as {@link #open()} does.
+     * Opens the context that the fields describe, as {@link #open()} does,
+     * but a context opened this way is not destroyed when it is dropped.
      *
      * @return false when no context was made; the fields then stay as they were
      */
