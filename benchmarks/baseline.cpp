@@ -10,6 +10,8 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "tarvek_lend.h"
+
 namespace {
 
 // Nanoseconds from start until now.
@@ -18,6 +20,32 @@ long long nanosSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                 start)
         .count();
+}
+
+// An entry point as the binding finds it, by name.
+template <typename F>
+F entry(const char *name)
+{
+    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name)));
+}
+
+// What a wrapper does around its GL call, and nothing else: the floor of
+// the array lending protocol.
+template <typename Lent>
+void lendForNothing(JNIEnv *env, typename Lent::Array array)
+{
+    Lent lent;
+    if (lent.pin(env, array))
+        lent.release(env);
+}
+
+// C's pixels for the transfers, made once like the benchmark's Java arrays,
+// so that neither side starts its timing with memory it has just written.
+unsigned char *pixelsOfC(jint width, jint height)
+{
+    static std::vector<unsigned char> pixels;
+    pixels.resize((size_t)width * (size_t)height * 4, 0x80);
+    return pixels.data();
 }
 
 } // namespace
@@ -153,6 +181,115 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_colorInC(JNI
     auto start = std::chrono::steady_clock::now();
     for (jint i = 0; i < n; i++)
         color((GLfloat)(i & 1), 0.5f, 0.25f);
+    return nanosSince(start);
+}
+
+// The floors of the array-taking wrappers: the same arguments, the same
+// pins and releases through the same header, no GL call.
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorGetFloatv(JNIEnv *env, jclass,
+                                                                                  jint,
+                                                                                  jfloatArray a)
+{
+    lendForNothing<tarvek::Out<jfloat>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorLightfv(JNIEnv *env, jclass,
+                                                                                 jint, jint,
+                                                                                 jfloatArray a)
+{
+    lendForNothing<tarvek::In<jfloat>>(env, a);
+}
+
+// The same floors with the binding's length check before the pin: what the
+// check costs by itself.
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_checkedFloorGetFloatv(
+    JNIEnv *env, jclass, jint, jfloatArray a)
+{
+    if (tarvek::hasElements(env, a, 16, "glGetFloatv", "params"))
+        lendForNothing<tarvek::Out<jfloat>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_checkedFloorLightfv(
+    JNIEnv *env, jclass, jint, jint, jfloatArray a)
+{
+    if (tarvek::hasElements(env, a, 4, "glLightfv", "params"))
+        lendForNothing<tarvek::In<jfloat>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorTexImage2DBytes(
+    JNIEnv *env, jclass, jint, jint, jint, jint, jint, jint, jint, jint, jbyteArray a)
+{
+    lendForNothing<tarvek::In<jbyte>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorTexImage2DInts(
+    JNIEnv *env, jclass, jint, jint, jint, jint, jint, jint, jint, jint, jintArray a)
+{
+    lendForNothing<tarvek::In<jint>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorReadPixelsBytes(
+    JNIEnv *env, jclass, jint, jint, jint, jint, jint, jint, jbyteArray a)
+{
+    lendForNothing<tarvek::Out<jbyte>>(env, a);
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_floorReadPixelsInts(
+    JNIEnv *env, jclass, jint, jint, jint, jint, jint, jint, jintArray a)
+{
+    lendForNothing<tarvek::Out<jint>>(env, a);
+}
+
+// The same calls from C through entry-point pointers, n times each; nanoseconds.
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_getFloatvInC(JNIEnv *, jclass,
+                                                                                jint n)
+{
+    auto get = entry<void (*)(GLenum, GLfloat *)>("glGetFloatv");
+    GLfloat m[16];
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        get(GL_MODELVIEW_MATRIX, m);
+    return nanosSince(start);
+}
+
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_lightfvInC(JNIEnv *, jclass,
+                                                                              jint n)
+{
+    auto light = entry<void (*)(GLenum, GLenum, const GLfloat *)>("glLightfv");
+    GLfloat diffuse[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        light(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    return nanosSince(start);
+}
+
+// width x height RGBA bytes uploaded into the bound 2D texture.
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_texImage2DInC(JNIEnv *, jclass,
+                                                                                 jint width,
+                                                                                 jint height,
+                                                                                 jint n)
+{
+    auto texImage = entry<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
+                                   const GLvoid *)>("glTexImage2D");
+    unsigned char *pixels = pixelsOfC(width, height);
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        texImage(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return nanosSince(start);
+}
+
+// width x height RGBA bytes read back from the current read buffer.
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_WrapperCallBenchmark_readPixelsInC(JNIEnv *, jclass,
+                                                                                 jint width,
+                                                                                 jint height,
+                                                                                 jint n)
+{
+    auto read = entry<void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid *)>(
+        "glReadPixels");
+    unsigned char *pixels = pixelsOfC(width, height);
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        read(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     return nanosSince(start);
 }
 

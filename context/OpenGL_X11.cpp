@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "diagnostics.h"
 #include "glj_internal.h"
 #include "handles.h"
 #include "xerror.h"
@@ -740,8 +741,9 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
         request.ownWindow = JNI_FALSE;
         request.windowHandle = 0;
     } else if (request.windowHandle == 0) {
-        fputs("\nTarvek ERROR: given native window == NULL !\n", stderr);
-        fflush(stderr);
+        gljFail("\nTarvek ERROR: given native window == NULL !\n",
+                "no window handle was given: set the X window of a component, or ask for an "
+                "offscreen context");
         ok = false;
     }
     if (isVerbose())
@@ -753,16 +755,17 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
 
     Display *display = openConnection();
     if (!display) {
-        fputs("Tarvek ERROR: Can not open Display\n", stderr);
-        fflush(stderr);
+        const char *name = XDisplayName(nullptr);
+        gljFail("Tarvek ERROR: Can not open Display\n", "the X display cannot be opened (DISPLAY=%s)",
+                *name ? name : "not set");
         return JNI_FALSE;
     }
     auto entry = std::make_shared<GljContext>();
     entry->display = display; // the entry closes the connection when it goes
     if (!glXQueryExtension(display, nullptr, nullptr)) {
-        fputs("Tarvek ERROR: Can not query glx extension -> Server does not support OpenGL\n",
-              stderr);
-        fflush(stderr);
+        gljFail("Tarvek ERROR: Can not query glx extension -> Server does not support OpenGL\n",
+                "the X server of display %s offers no GLX, so it cannot render GL",
+                DisplayString(display));
         return JNI_FALSE;
     }
     if (isVerbose())
@@ -774,6 +777,9 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
     VisualSearchResult found = searchContext(display, request, search, shareEntry);
     if (!found.ok) {
         gljHandlesNoteCurrent(glXGetCurrentContext());
+        gljExplainFailedSearch(display, (Window)(unsigned)request.windowHandle, request.offscreen,
+                               request.width, request.height,
+                               request.shareHandle == 0 || shareEntry != nullptr);
         fputs("Tarvek ERROR: GETTING GC FAILED\n", stderr);
         fflush(stderr);
         if (request.offscreen)
@@ -797,11 +803,10 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
 // Context operations
 
 // The one message of a make-current that did not happen.
-static jboolean makeCurrentFailed()
+static jboolean makeCurrentFailed(const char *reason)
 {
-    fputs("Tarvek: gljMakeCurrent failed with GC\n  Another thread may be use it now ...\n",
-          stderr);
-    fflush(stderr);
+    gljFail("Tarvek: gljMakeCurrent failed with GC\n  Another thread may be use it now ...\n",
+            "%s", reason);
     return JNI_FALSE;
 }
 
@@ -838,23 +843,23 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
                                                                       jint contextHandle)
 {
     if (contextHandle == 0) {
-        fputs("Tarvek ERROR: gljUse NO actual GC was created ...\n", stderr);
-        fflush(stderr);
+        gljFail("Tarvek ERROR: gljUse NO actual GC was created ...\n",
+                "the context is not open: it was never opened or has been destroyed");
         return JNI_FALSE;
     }
     // Only the open's own pair: GLX ties a current context to the connection
     // it was made current with, and closing that one would take it along.
     GljContextRef entry = gljHandlesByContext(contextHandle);
     if (!entry || entry->displayHandle != displayHandle)
-        return makeCurrentFailed();
+        return makeCurrentFailed("the handles are not those of an open context");
     std::lock_guard<std::mutex> using_(entry->use);
     if (!entry->context) // destroyed since the lookup
-        return makeCurrentFailed();
+        return makeCurrentFailed("the context has been destroyed");
     if (glXGetCurrentContext() == entry->context)
         return JNI_TRUE;
     // GLX may let a second thread take a context that is current elsewhere.
     if (!gljHandlesClaim(entry))
-        return makeCurrentFailed();
+        return makeCurrentFailed("the context is current on another thread");
 
     Display *display = entry->display;
     GLXDrawable target = (GLXDrawable)(unsigned)drawable;
@@ -888,7 +893,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
         }
     }
     gljHandlesNoteCurrent(glXGetCurrentContext());
-    return refused ? makeCurrentFailed() : JNI_TRUE;
+    return refused ? makeCurrentFailed("GLX refused the drawable for this context") : JNI_TRUE;
 }
 
 // Releases whatever context is current on the calling thread.
@@ -958,6 +963,46 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljIsContextCurrentNative(JNIEn
     return entry && entry->context == current;
 }
 
+} // extern "C"
+
+// Destroys the context that the pair of handles names, with its offscreen
+// pixmap and X connection. Serves both the destroy of a GLContext and the
+// reclaiming of one that became unreachable.
+GljDestroyed gljDestroyHandles(GljHandle displayHandle, GljHandle contextHandle,
+                               const char **reason)
+{
+    GljContextRef entry = gljHandlesByContext(contextHandle);
+    if (!entry || entry->displayHandle != displayHandle) {
+        *reason = "the handles are not those of an open context";
+        return GljDestroyed::Unknown;
+    }
+    GljDestroyed result = GljDestroyed::Yes;
+    {
+        // One step against make-current: a context that a live thread has
+        // current stays, for its connection must outlive that use, and once
+        // it is gone no make-current can take it.
+        std::lock_guard<std::mutex> using_(entry->use);
+        if (!entry->context) {
+            *reason = "the context has been destroyed";
+            result = GljDestroyed::Unknown;
+        } else if (gljHandlesHeldElsewhere(entry)) {
+            *reason = "the context is current on another thread, which must release it first";
+            result = GljDestroyed::Held;
+        } else if (!releaseCurrent(entry)) {
+            *reason = "the X server refused to release the context";
+            result = GljDestroyed::Refused;
+        } else {
+            // The GL library drops what it keeps for this context before it goes.
+            gljNotifyContextTeardown(entry->display, entry->context);
+            destroyResources(*entry);
+            gljHandlesRemove(entry);
+        }
+    }
+    return result; // the last reference, dropped here, closes the connection
+}
+
+extern "C" {
+
 // Destroys the object's context with its offscreen pixmap and X connection,
 // and clears the object's handle fields.
 JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, jobject obj)
@@ -985,25 +1030,11 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, j
         }
         return JNI_FALSE;
     }
-    GljContextRef entry = gljHandlesByContext(contextHandle);
-    bool destroyed = false;
-    if (entry && entry->displayHandle == displayHandle) {
-        // One step against make-current: a context that a live thread has
-        // current stays, for its connection must outlive that use, and once
-        // it is gone no make-current can take it.
-        std::lock_guard<std::mutex> using_(entry->use);
-        if (entry->context && !gljHandlesHeldElsewhere(entry) && releaseCurrent(entry)) {
-            destroyResources(*entry);
-            gljHandlesRemove(entry);
-            destroyed = true;
-        }
-    }
-    if (!destroyed) {
-        fputs("Tarvek: gljDestroy failed\n", stderr);
-        fflush(stderr);
+    const char *reason = nullptr;
+    if (gljDestroyHandles(displayHandle, contextHandle, &reason) != GljDestroyed::Yes) {
+        gljFail("Tarvek: gljDestroy failed\n", "%s", reason);
         return JNI_FALSE;
     }
-    entry.reset(); // the last reference closes the connection
 
     static const int clearOrder[] = {4, 0, 1, 2, 3};
     for (int i : clearOrder)

@@ -31,4 +31,21 @@ jthrowable jnitoolsHoldException(JNIEnv *env);
  * meanwhile. */
 void jnitoolsRestoreException(JNIEnv *env, jthrowable held);
 
+/* Tells the GL binding library that a context is destroyed next. */
+void gljNotifyContextTeardown(void *display, void *glxContext);
+
+/* How a destroy by handles ended. */
+enum class GljDestroyed {
+    Yes,     /* destroyed, its connection closed */
+    Unknown, /* the handles name no open context (never, or not any more) */
+    Held,    /* a live thread other than the caller has it current */
+    Refused, /* the X server refused to release it */
+};
+
+/* Destroys the open context that the pair of handles names, with its
+ * offscreen pixmap and X connection, unless another live thread has it
+ * current; on failure *reason says why. */
+GljDestroyed gljDestroyHandles(GljHandle displayHandle, GljHandle contextHandle,
+                               const char **reason);
+
 #endif

@@ -1,12 +1,18 @@
 # Included by the test runners: prints what a JVM-hosting test wrote and fails
-# on any -Xcheck:jni report in it, or on a failing exit.
+# on any -Xcheck:jni report in it, on any sanitizer report, or on a failing exit.
 function(tarvek_check_jni_run out err rc what)
   message("${out}")
   message("${err}")
-  string(REGEX MATCH "WARNING in native method|WARNING: JNI|FATAL ERROR in native method|JNI DETECTED ERROR"
+  string(REGEX MATCH "WARNING in native method|WARNING: JNI|Calling other JNI functions in the scope of|FATAL ERROR in native method|JNI DETECTED ERROR"
     warning "${out}${err}")
   if(warning)
     message(FATAL_ERROR "JNI check reported: ${warning}")
+  endif()
+  # A sanitizer report fails the run even where the exit code would not tell.
+  string(REGEX MATCH "ERROR: (Address|Leak|UndefinedBehavior)Sanitizer[^\n]*|runtime error:[^\n]*"
+    report "${out}${err}")
+  if(report)
+    message(FATAL_ERROR "sanitizer reported: ${report}")
   endif()
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${what} failed (exit ${rc})")

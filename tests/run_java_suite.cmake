@@ -5,8 +5,15 @@ set(select --scan-class-path ${TEST_JAR})
 if(SELECT)
   set(select --select-class ${SELECT})
 endif()
+# The sanitized build's libraries need their runtime loaded before the JVM's
+# own; the JVM's child JVMs inherit both settings.
+set(launch)
+if(DEFINED ENV{TARVEK_SANITIZER_PRELOAD})
+  set(launch ${CMAKE_COMMAND} -E env LD_PRELOAD=$ENV{TARVEK_SANITIZER_PRELOAD}
+    ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0)
+endif()
 execute_process(
-  COMMAND ${JAVA} -Xcheck:jni -Djava.awt.headless=false
+  COMMAND ${launch} ${JAVA} -Xcheck:jni -Djava.awt.headless=false
           -Djava.library.path=${LIB_DIR} -Dtarvek.jni12=${JNI12}
           -Dtarvek.test.fixtures=${FIXTURES}
           -cp ${CLASSPATH}

@@ -24,6 +24,11 @@ typedef void (*TarvekGLProc)(void);
 TARVEK_EXPORT TarvekGLProc getGLProcAddressHelper(const char *name, int *method,
                                                   int reportFailure, int verbose);
 
+/* Called with the display and GLX context right before the context library
+ * destroys that context; the GL binding library registers one at load. */
+typedef void (*TarvekContextTeardown)(void *display, void *glxContext);
+TARVEK_EXPORT void tarvekSetContextTeardown(TarvekContextTeardown function);
+
 /* Holds the platform's GL and JNI type sizes against each other. */
 TARVEK_EXPORT jboolean testJavaGLTypes(jboolean verbose);
 

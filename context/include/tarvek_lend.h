@@ -52,7 +52,9 @@ TARVEK_ARRAY_KIND(jlong, jlongArray, Long)
 enum class Access { Typed, Critical };
 constexpr Access kVariantAccess = TARVEK_JNI12 ? Access::Critical : Access::Typed;
 
-// One Java array lent for one call. Output: the callee writes it.
+// One Java array lent for one call. Output: the callee writes it. Pins,
+// releases and length checks are inlined: they are the whole cost of a
+// wrapper beyond JNI's own.
 template <typename J, bool Output, Access A = kVariantAccess>
 class Lent {
 public:
@@ -60,7 +62,7 @@ public:
 
     // A null array lends a null pointer. False when the pin failed: the VM's
     // exception is pending and nothing is held.
-    bool pin(JNIEnv *env, Array array)
+    [[gnu::always_inline]] bool pin(JNIEnv *env, Array array)
     {
         array_ = array;
         if (array == nullptr)
@@ -82,7 +84,7 @@ public:
     bool copied() const { return isCopy_ == JNI_TRUE; }
 
     // Gives the array back; a second call does nothing.
-    void release(JNIEnv *env)
+    [[gnu::always_inline]] void release(JNIEnv *env)
     {
         if (array_ == nullptr || elements_ == nullptr)
             return;
@@ -121,8 +123,8 @@ using Out = Lent<J, true, A>;
 
 // True when array (non-null) holds at least need elements; else throws and
 // answers false. A null array passes: what null means is the callee's affair.
-inline bool hasLength(JNIEnv *env, jarray array, jlong need, const char *func,
-                      const char *param)
+[[gnu::always_inline]] inline bool hasLength(JNIEnv *env, jarray array, jlong need,
+                                             const char *func, const char *param)
 {
     if (array == nullptr)
         return true;
@@ -130,6 +132,31 @@ inline bool hasLength(JNIEnv *env, jarray array, jlong need, const char *func,
     if (__builtin_expect(have >= need, 1))
         return true;
     throwShortArray(env, func, param, have, need);
+    return false;
+}
+
+// Throws NullPointerException "FUNC: PARAM is null, M elements needed".
+[[gnu::noinline, gnu::cold]] inline void throwNullArray(JNIEnv *env, const char *func,
+                                                        const char *param, jlong need)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "%s: %s is null, %" PRId64 " elements needed", func, param,
+                  static_cast<int64_t>(need));
+    jclass c = env->FindClass("java/lang/NullPointerException");
+    if (c != nullptr)
+        env->ThrowNew(c, text);
+}
+
+// As hasLength, but null stands for no elements: refused when need > 0, for
+// a callee that would read or write through it.
+[[gnu::always_inline]] inline bool hasElements(JNIEnv *env, jarray array, jlong need,
+                                               const char *func, const char *param)
+{
+    if (array != nullptr)
+        return hasLength(env, array, need, func, param);
+    if (__builtin_expect(need <= 0, 1))
+        return true;
+    throwNullArray(env, func, param, need);
     return false;
 }
 

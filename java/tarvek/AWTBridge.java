@@ -15,8 +15,10 @@ public final class AWTBridge {
 
     /**
      * The X window of a displayable component (one whose frame has been made
-     * displayable, for example by pack or setVisible); 0 when it has none, or
-     * when AWT runs headless.
+     * displayable, for example by pack or setVisible).
+     *
+     * @param component the component
+     * @return the X window id; 0 when it has none, or when AWT runs headless
      */
     public static int windowOf(Component component) {
         if (!AVAILABLE || component == null || !component.isDisplayable())

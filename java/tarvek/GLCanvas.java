@@ -31,16 +31,38 @@ public class GLCanvas extends Canvas {
 
     /** The user's GL code; every method runs with the canvas's context current. */
     public interface Listener {
-        /** Once after the context was opened. */
+        /**
+         * Once after the context was opened.
+         *
+         * @param context the canvas's context, current
+         * @param gl the GL entry points
+         */
         void init(GLContext context, GLFunc gl);
 
-        /** For every frame; the canvas swaps the buffers afterwards. */
+        /**
+         * For every frame; the canvas swaps the buffers afterwards.
+         *
+         * @param context the canvas's context, current
+         * @param gl the GL entry points
+         */
         void display(GLContext context, GLFunc gl);
 
-        /** After the open and whenever the size changed; the viewport is already set. */
+        /**
+         * After the open and whenever the size changed; the viewport is already set.
+         *
+         * @param context the canvas's context, current
+         * @param gl the GL entry points
+         * @param width the new width in pixels
+         * @param height the new height in pixels
+         */
         void reshape(GLContext context, GLFunc gl, int width, int height);
 
-        /** Before the context is destroyed. */
+        /**
+         * Before the context is destroyed; does nothing unless overridden.
+         *
+         * @param context the canvas's context, current
+         * @param gl the GL entry points
+         */
         default void dispose(GLContext context, GLFunc gl) {
         }
     }
@@ -65,6 +87,9 @@ public class GLCanvas extends Canvas {
     /**
      * A canvas that opens the given, not yet open, context with its wanted
      * features; its window and size are the canvas's own.
+     *
+     * @param features the wanted features
+     * @throws IllegalArgumentException when the context is open or offscreen
      */
     public GLCanvas(GLContext features) {
         if (features.isOpen() || features.isOffscreen())
@@ -78,19 +103,38 @@ public class GLCanvas extends Canvas {
         });
     }
 
+    /**
+     * Adds GL code that runs at each frame, after the listeners added before.
+     *
+     * @param listener the GL code
+     */
     public void addListener(Listener listener) {
         listeners.add(listener);
     }
 
+    /**
+     * Removes GL code added before.
+     *
+     * @param listener the GL code
+     */
     public void removeListener(Listener listener) {
         listeners.remove(listener);
     }
 
-    /** The canvas's context; open while the canvas is shown. */
+    /**
+     * The canvas's context.
+     *
+     * @return the context; open while the canvas is shown
+     */
     public GLContext getContext() {
         return context;
     }
 
+    /**
+     * The GL entry points the listeners are given.
+     *
+     * @return the GL entry points
+     */
     public GLFunc getGL() {
         return gl;
     }
@@ -101,6 +145,7 @@ public class GLCanvas extends Canvas {
         paint(g);
     }
 
+    /** Draws a frame, as {@link #render()} does. */
     @Override
     public void paint(Graphics g) {
         render();
@@ -108,8 +153,11 @@ public class GLCanvas extends Canvas {
 
     /**
      * Draws a frame now on the calling thread: opens the context the first
-     * time, follows a size change, calls the listeners and swaps. False when
-     * nothing could be drawn (not shown yet, or no context).
+     * time, follows a size change, calls the listeners and swaps.
+     *
+     * @return false when nothing could be drawn: not shown, of no size, or
+     *         the context could not be opened since the canvas was added
+     * @throws GLException when the first open fails, with the reason
      */
     public boolean render() {
         lock.lock();
@@ -128,9 +176,12 @@ public class GLCanvas extends Canvas {
                 // The window must exist on the server before another connection uses it.
                 Toolkit.getDefaultToolkit().sync();
                 context.setWindowHandle(window).setSize(w, h);
-                if (!context.open()) {
+                try {
+                    context.open();
+                } catch (GLException e) {
+                    // Said once for this window; a new window is tried afresh.
                     failedWindow = window;
-                    return false;
+                    throw e;
                 }
                 opened = true;
                 width = -1;

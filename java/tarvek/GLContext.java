@@ -1,5 +1,9 @@
 package tarvek;
 
+import java.awt.image.BufferedImage;
+import java.awt.image.DataBufferInt;
+import java.lang.ref.Cleaner;
+
 /**
  * A GLX rendering context: for the X window of a Java component, for a child
  * window of its own inside it, or offscreen in a GLX pixmap.
@@ -12,18 +16,27 @@ package tarvek;
  *
  * <pre>
  * try (GLContext context = new GLContext().setOffscreen(true).setSize(256, 256)) {
- *     if (!context.open())
- *         throw new IllegalStateException("no GL context");
+ *     context.open();
  *     gl.glClearColor(1f, 0f, 0f, 1f);
  *     gl.glClear(GLEnum.GL_COLOR_BUFFER_BIT);
  *     int[] argb = context.readARGB(0, 0, 256, 256);
  * }
  * </pre>
  *
- * <p>A context is current on at most one thread: {@link #makeCurrent()} fails
- * while another thread holds it, so a thread that is done with a frame calls
- * {@link #release()}. Failures are reported as false results, with a diagnostic
- * line of the native library on standard error.
+ * <p>A context is current on at most one thread: {@link #makeCurrent()} returns
+ * false while another thread holds it, so a thread that is done with a frame
+ * calls {@link #release()}. Failures a program cannot go on from (an open that
+ * finds no way to render, a make-current of a destroyed context, a close that
+ * cannot destroy) throw a {@link GLException} that says why; the native
+ * library also writes its diagnostic line on standard error.
+ *
+ * <p>A context opened with {@link #open()} that becomes unreachable while open
+ * is destroyed after garbage collection, with its X connection, windows and
+ * pixmap, and what the GL library keeps for it. While a live thread still has
+ * it current, it is not torn down under that thread: it goes once that thread
+ * has released it, made another context current, or ended. A program that
+ * needs its resources back at a known time calls {@link #destroy()} or
+ * {@link #close()}.
  */
 public class GLContext implements AutoCloseable {
     static {
@@ -33,7 +46,7 @@ public class GLContext implements AutoCloseable {
     /** The largest width or height of an X window or pixmap. */
     public static final int MAX_SIZE = 65535;
 
-    /** When true at an open, the native library reports what it does. */
+    /** When true at an open, the native library reports on standard error what it does. */
     public static boolean gljNativeDebug = false;
 
     // Request fields, read by the open; the feature fields receive what was granted.
@@ -55,6 +68,10 @@ public class GLContext implements AutoCloseable {
     int glContext;
     int pData;
 
+    // Reclaims the open of open() if this object is dropped; null while closed.
+    private ContextReclaimer.Handles reclaim;
+    private Cleaner.Cleanable reclaiming;
+
     /** A context description with the defaults (double-buffered RGBA); nothing is opened. */
     public GLContext() {
     }
@@ -62,46 +79,90 @@ public class GLContext implements AutoCloseable {
     // ------------------------------------------------------------------
     // Wanted features; after an open the getters tell what was granted
 
-    /** Asks for a double-buffered visual. */
+    /**
+     * Asks for a double-buffered visual (the default).
+     *
+     * @param wanted whether to ask for it
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setDoubleBuffer(boolean wanted) {
         requireClosed();
         doubleBuffer = wanted;
         return this;
     }
 
+    /**
+     * Whether double buffering is asked for, or after an open, granted.
+     *
+     * @return true for double buffering
+     */
     public boolean isDoubleBuffer() {
         return doubleBuffer;
     }
 
-    /** Asks for stereo buffers. */
+    /**
+     * Asks for stereo buffers.
+     *
+     * @param wanted whether to ask for them
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setStereo(boolean wanted) {
         requireClosed();
         stereoView = wanted;
         return this;
     }
 
+    /**
+     * Whether stereo is asked for, or after an open, granted.
+     *
+     * @return true for stereo buffers
+     */
     public boolean isStereo() {
         return stereoView;
     }
 
-    /** Asks for an RGBA visual; false accepts colour index. */
+    /**
+     * Asks for an RGBA visual (the default); false accepts colour index.
+     *
+     * @param wanted whether to ask for RGBA
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setRgba(boolean wanted) {
         requireClosed();
         rgba = wanted;
         return this;
     }
 
+    /**
+     * Whether RGBA is asked for, or after an open, granted.
+     *
+     * @return true for RGBA, false for colour index
+     */
     public boolean isRgba() {
         return rgba;
     }
 
-    /** Asks for at least this many stencil bits. */
+    /**
+     * Asks for at least this many stencil bits.
+     *
+     * @param bits the least stencil size
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setStencilBits(int bits) {
         requireClosed();
         stencilBits = bits;
         return this;
     }
 
+    /**
+     * The stencil size asked for, or after an open, granted.
+     *
+     * @return bits of stencil
+     */
     public int getStencilBits() {
         return stencilBits;
     }
@@ -109,6 +170,10 @@ public class GLContext implements AutoCloseable {
     /**
      * Asks for at least this many bits in each accumulation channel. After an
      * open, {@link #getAccumSize()} tells the sum of the four channels.
+     *
+     * @param bitsPerChannel the least size of each channel
+     * @return this context
+     * @throws IllegalStateException when the context is open
      */
     public GLContext setAccumSize(int bitsPerChannel) {
         requireClosed();
@@ -116,17 +181,34 @@ public class GLContext implements AutoCloseable {
         return this;
     }
 
+    /**
+     * The accumulation size asked for per channel, or after an open, the
+     * granted sum of the four channels.
+     *
+     * @return bits of accumulation buffer
+     */
     public int getAccumSize() {
         return accumSize;
     }
 
-    /** Renders into an offscreen GLX pixmap of {@link #setSize} instead of a window. */
+    /**
+     * Renders into an offscreen GLX pixmap of {@link #setSize} instead of a window.
+     *
+     * @param offscreen whether to render offscreen
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
     public GLContext setOffscreen(boolean offscreen) {
         requireClosed();
         offScreenRenderer = offscreen;
         return this;
     }
 
+    /**
+     * Whether the context renders offscreen.
+     *
+     * @return true for an offscreen pixmap
+     */
     public boolean isOffscreen() {
         return offScreenRenderer;
     }
@@ -134,6 +216,10 @@ public class GLContext implements AutoCloseable {
     /**
      * Size of an own child window or of the offscreen pixmap.
      *
+     * @param width width in pixels
+     * @param height height in pixels
+     * @return this context
+     * @throws IllegalStateException when the context is open
      * @throws IllegalArgumentException when width or height is not within 1 to {@link #MAX_SIZE}
      */
     public GLContext setSize(int width, int height) {
@@ -144,10 +230,20 @@ public class GLContext implements AutoCloseable {
         return this;
     }
 
+    /**
+     * Width of an own child window or of the offscreen pixmap.
+     *
+     * @return width in pixels
+     */
     public int getWidth() {
         return createwinw;
     }
 
+    /**
+     * Height of an own child window or of the offscreen pixmap.
+     *
+     * @return height in pixels
+     */
     public int getHeight() {
         return createwinh;
     }
@@ -156,6 +252,10 @@ public class GLContext implements AutoCloseable {
      * Starts with a child window of its own inside the given window. The open
      * also moves to one when the given window cannot take the context; after
      * an open this tells whether an own window is used.
+     *
+     * @param own whether to start with an own child window
+     * @return this context
+     * @throws IllegalStateException when the context is open
      */
     public GLContext setOwnWindow(boolean own) {
         requireClosed();
@@ -163,6 +263,11 @@ public class GLContext implements AutoCloseable {
         return this;
     }
 
+    /**
+     * Whether an own child window is asked for, or after an open, used.
+     *
+     * @return true for an own child window
+     */
     public boolean isOwnWindow() {
         return createOwnWindow;
     }
@@ -171,6 +276,10 @@ public class GLContext implements AutoCloseable {
      * The X window to render into (for an AWT component see
      * {@link AWTBridge#windowOf}); after an open, the drawable the context is
      * bound to: that window, the own child window, or the GLX pixmap.
+     *
+     * @param xWindow the X window id
+     * @return this context
+     * @throws IllegalStateException when the context is open
      */
     public GLContext setWindowHandle(int xWindow) {
         requireClosed();
@@ -178,11 +287,23 @@ public class GLContext implements AutoCloseable {
         return this;
     }
 
+    /**
+     * The X window given, or after an open, the drawable the context is bound to.
+     *
+     * @return an X window or GLX pixmap id
+     */
     public int getWindowHandle() {
         return windowHandle;
     }
 
-    /** Shares display lists with an open context; null for none. */
+    /**
+     * Shares display lists with an open context.
+     *
+     * @param other the context to share with; null for none
+     * @return this context
+     * @throws IllegalArgumentException when the other context is not open
+     * @throws IllegalStateException when this context is open
+     */
     public GLContext setShareWith(GLContext other) {
         requireClosed();
         if (other != null && !other.isOpen())
@@ -194,22 +315,38 @@ public class GLContext implements AutoCloseable {
     // ------------------------------------------------------------------
     // Handles
 
-    /** True between a successful {@link #open()} and {@link #destroy()}. */
+    /**
+     * Whether the context is open.
+     *
+     * @return true between a successful {@link #open()} and {@link #destroy()}
+     */
     public boolean isOpen() {
         return glContext != 0;
     }
 
-    /** The library's handle of the context's own X connection; 0 when not open. */
+    /**
+     * The library's handle of the context's own X connection.
+     *
+     * @return the handle; 0 when not open
+     */
     public int getDisplayHandle() {
         return displayHandle;
     }
 
-    /** The library's handle of the GLX context; 0 when not open. */
+    /**
+     * The library's handle of the GLX context.
+     *
+     * @return the handle; 0 when not open
+     */
     public int getContextHandle() {
         return glContext;
     }
 
-    /** The X pixmap behind an offscreen context; 0 otherwise. */
+    /**
+     * The X pixmap behind an offscreen context.
+     *
+     * @return the pixmap id; 0 when not open or not offscreen
+     */
     public int getPixmapHandle() {
         return pixmapHandle;
     }
@@ -219,29 +356,65 @@ public class GLContext implements AutoCloseable {
 
     /**
      * Creates the context on an X connection of its own and leaves it current
-     * on the calling thread. False when no visual, drawable and context could
-     * be found; the fields then stay as they were.
+     * on the calling thread. When it fails the fields stay as they were.
      *
+     * @throws GLException why no context was made: the X display cannot be
+     *         opened, the window handle is not a window, no visual matches
+     *         the request, or no context could be created
      * @throws IllegalStateException when this context is open already
      */
-    public boolean open() {
+    public void open() {
         requireClosed();
-        return openOpenGLNative();
+        NativeDiagnostics.lastError(); // an older failure is not this one's
+        if (!openOpenGLNative())
+            throw new GLException("cannot open a GL context: "
+                    + NativeDiagnostics.lastErrorOr("see the diagnostic lines on standard error"));
+        registerReclaim();
     }
 
-    /** Makes the context current on the calling thread; false while another thread holds it. */
+    private synchronized void registerReclaim() {
+        reclaim = new ContextReclaimer.Handles(displayHandle, glContext);
+        reclaiming = ContextReclaimer.register(this, reclaim);
+    }
+
+    // The handles are gone with the context: the registration runs no more.
+    private synchronized void forgetReclaim() {
+        if (reclaiming == null)
+            return;
+        reclaim.forget();
+        reclaiming.clean();
+        reclaim = null;
+        reclaiming = null;
+    }
+
+    /**
+     * Makes the context current on the calling thread.
+     *
+     * @return true when it is current here; false while another thread holds it
+     * @throws GLException when the context is not open (never opened, or destroyed)
+     */
     public boolean makeCurrent() {
-        return gljMakeCurrentNative(displayHandle, windowHandle, glContext);
+        boolean made = gljMakeCurrentNative(displayHandle, windowHandle, glContext);
+        if (!made && !isOpen())
+            throw new GLException("cannot make the context current: "
+                    + NativeDiagnostics.lastErrorOr("the context is not open"));
+        return made;
     }
 
-    /** Releases whatever context is current on the calling thread. */
+    /**
+     * Releases whatever context is current on the calling thread.
+     *
+     * @return false when the X server refused or the context is not open
+     */
     public boolean release() {
         return gljFreeNative(displayHandle, windowHandle, glContext);
     }
 
     /**
-     * Shows the back buffer, or waits for GL to finish a single-buffered frame;
-     * false when the X server refused the swap (a drawable that is gone).
+     * Shows the back buffer, or waits for GL to finish a single-buffered frame.
+     *
+     * @return false when the context is not open, or when the X server refused
+     *         the swap (a drawable that is gone)
      */
     public boolean swap() {
         return gljSwapNative(displayHandle, windowHandle, glContext, doubleBuffer);
@@ -250,6 +423,8 @@ public class GLContext implements AutoCloseable {
     /**
      * Resizes an own child window; for other drawables it only waits for GL.
      *
+     * @param width the new width in pixels
+     * @param height the new height in pixels
      * @throws IllegalArgumentException when width or height is not within 1 to {@link #MAX_SIZE}
      */
     public void resize(int width, int height) {
@@ -262,25 +437,57 @@ public class GLContext implements AutoCloseable {
         }
     }
 
-    /** Whether this context is the one current on the calling thread. */
+    /**
+     * Whether this context is the one current on the calling thread.
+     *
+     * @return true when it is open and current here
+     */
     public boolean isCurrent() {
         return isOpen() && gljIsContextCurrentNative(glContext);
     }
 
     /**
      * Destroys the context, its offscreen pixmap and its X connection; afterwards
-     * no context is current on the calling thread. False when it is not open or
-     * another thread has it current.
+     * no context is current on the calling thread.
+     *
+     * @return false when it is not open or another thread has it current
      */
     public boolean destroy() {
-        return gljDestroyNative();
+        boolean destroyed = gljDestroyNative();
+        if (destroyed)
+            forgetReclaim();
+        return destroyed;
     }
 
-    /** Destroys the context when it is open. */
+    /**
+     * Destroys the context when it is open.
+     *
+     * @throws GLException when it cannot be destroyed, for example while
+     *         another thread has it current
+     */
     @Override
     public void close() {
-        if (isOpen())
-            destroy();
+        if (!isOpen())
+            return;
+        NativeDiagnostics.lastError();
+        if (!destroy())
+            throw new GLException("cannot destroy the GL context: "
+                    + NativeDiagnostics.lastErrorOr("see the diagnostic lines on standard error"));
+    }
+
+    /**
+     * Sets how many display refreshes a {@link #swap()} waits for (0: none,
+     * 1: vsync; a negative interval asks for adaptive vsync where offered),
+     * through the GLX swap-control extension the display offers. The context
+     * must be current on the calling thread.
+     *
+     * @param interval the number of refreshes between swaps
+     * @return true when an extension was offered and took the interval; false
+     *         where none is offered, the interval was refused, or the context
+     *         is not current here
+     */
+    public boolean setSwapInterval(int interval) {
+        return isOpen() && gljSwapIntervalNative(displayHandle, interval);
     }
 
     // ------------------------------------------------------------------
@@ -291,6 +498,11 @@ public class GLContext implements AutoCloseable {
      * top row first, as Java images hold them; from the back buffer of a
      * double-buffered context, else from the front buffer.
      *
+     * @param x left edge in GL window coordinates
+     * @param y bottom edge in GL window coordinates
+     * @param width width in pixels
+     * @param height height in pixels
+     * @return width x height pixels, row by row
      * @throws IllegalArgumentException when width or height is negative, x + width or
      *         y + height overflows an int, or the pixels do not fit into a Java array
      */
@@ -300,15 +512,56 @@ public class GLContext implements AutoCloseable {
         if (count * 4 > Integer.MAX_VALUE)
             throw new IllegalArgumentException("a read of " + width + " x " + height + " pixels does not fit into an array");
         int[] argb = new int[(int) count];
-        byte[] bytes = new byte[(int) count * 4];
+        readInto(x, y, width, height, argb);
+        return argb;
+    }
+
+    // The native converts into argb; the bytes are its scratch for GL's RGBA.
+    private void readInto(int x, int y, int width, int height, int[] argb) {
+        byte[] bytes = new byte[Math.multiplyExact(argb.length, 4)];
         gljReadPixelGL2AWT(x, y, width, height, GLEnum.GL_RGBA, GLEnum.GL_UNSIGNED_BYTE,
                 doubleBuffer ? GLEnum.GL_BACK : GLEnum.GL_FRONT, bytes, argb);
-        return argb;
+    }
+
+    /**
+     * Reads a rectangle of this context's picture into an image, top row first,
+     * from the back buffer of a double-buffered context, else from the front
+     * buffer. The pixels are converted straight into the image's own raster.
+     * The context must be current on the calling thread.
+     *
+     * @param x left edge in GL window coordinates
+     * @param y bottom edge in GL window coordinates
+     * @param width width in pixels, at least 1
+     * @param height height in pixels, at least 1
+     * @return a {@link BufferedImage#TYPE_INT_ARGB} image of width x height
+     * @throws IllegalArgumentException when width or height is below 1, x + width or
+     *         y + height overflows an int, or the pixels do not fit into a Java array
+     * @throws GLException when this context is not current on the calling thread
+     */
+    public BufferedImage readImage(int x, int y, int width, int height) {
+        if (width < 1 || height < 1)
+            throw new IllegalArgumentException("an image needs a positive size, not " + width + " x " + height);
+        checkRectangle(x, y, width, height);
+        if ((long) width * height * 4 > Integer.MAX_VALUE)
+            throw new IllegalArgumentException("a read of " + width + " x " + height + " pixels does not fit into an array");
+        if (!isCurrent())
+            throw new GLException("cannot read an image: the context is not current on this thread");
+        BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
+        readInto(x, y, width, height, ((DataBufferInt) image.getRaster().getDataBuffer()).getData());
+        return image;
     }
 
     /**
      * Reads a rectangle of the current context's picture as GL gives it, bottom row first.
      *
+     * @param x left edge in GL window coordinates
+     * @param y bottom edge in GL window coordinates
+     * @param width width in pixels
+     * @param height height in pixels
+     * @param format the GL pixel format, for example {@code GL_RGBA}
+     * @param type the GL component type, for example {@code GL_UNSIGNED_BYTE}
+     * @param buffer the GL buffer to read, for example {@code GL_BACK}
+     * @param pixels receives the pixels; refused with a diagnostic line when too short
      * @throws IllegalArgumentException when width or height is negative, or x + width or
      *         y + height overflows an int
      */
@@ -345,12 +598,20 @@ public class GLContext implements AutoCloseable {
     // ------------------------------------------------------------------
     // Native library information
 
-    /** The version text of the native context library. */
+    /**
+     * The version text of the native context library.
+     *
+     * @return "2.4.1.0"
+     */
     public static String getNativeVersion() {
         return gljGetNativeLibVersionNative();
     }
 
-    /** The vendor text of the native context library. */
+    /**
+     * The vendor text of the native context library.
+     *
+     * @return the vendor's name
+     */
     public static String getNativeVendor() {
         return gljGetNativeLibVendorNative();
     }
@@ -360,50 +621,172 @@ public class GLContext implements AutoCloseable {
      * example "glTexImage3DEXT". Some GL libraries hand out an address for any
      * name; whether the GL really supports the function is told by its version
      * and extension strings.
+     *
+     * @param name the entry point
+     * @return true when the lookup gives an address
      */
     public static boolean isFunctionAvailable(String name) {
         return gljTestGLProc(name, false);
     }
 
-    /** True when this build uses the JNI 1.2 libraries (-Dtarvek.jni12=true). */
+    /**
+     * Which variant of the native libraries is loaded.
+     *
+     * @return true for the JNI 1.2 libraries (-Dtarvek.jni12=true)
+     */
     public static boolean isJni12() {
         return NativeLibraries.JNI12;
     }
 
     // ------------------------------------------------------------------
-    // Natives
+    // Natives: the native library's own interface, for programs that drive the
+    // handles themselves. Failures are false results with a diagnostic line.
 
+    /**
+     * The version text of the native context library.
+     *
+     * @return "2.4.1.0"
+     */
     public static native String gljGetNativeLibVersionNative();
 
+    /**
+     * The vendor text of the native context library.
+     *
+     * @return the vendor's name
+     */
     public static native String gljGetNativeLibVendorNative();
 
-    /** Writes the GL and JNI type sizes to standard error; true when they fit together. */
+    /**
+     * Writes the GL and JNI type sizes to standard error.
+     *
+     * @return true when they fit together
+     */
     public static native boolean gljCheckGLTypesNative();
 
-    /** Whether the resolver finds the named entry point; verbose reports the lookup. */
+    /**
+     * Whether the resolver finds the named entry point.
+     *
+     * @param name the entry point, for example "glBegin"
+     * @param verbose reports the lookup on standard output
+     * @return true when an address was found
+     */
     public static native boolean gljTestGLProc(String name, boolean verbose);
 
+    /**
+     * Opens the context that the fields describe, as {@link #open()} does,
+     * but a context opened this way is not destroyed when it is dropped.
+     *
+     * @return false when no context was made; the fields then stay as they were
+     */
     public native boolean openOpenGLNative();
 
+    /**
+     * Makes the context current on the calling thread, bound to the drawable.
+     *
+     * @param display the display handle of the context's open
+     * @param drawable the window or GLX pixmap to draw into
+     * @param context the context handle
+     * @return false when the handles are not an open pair or another thread holds the context
+     */
     public native boolean gljMakeCurrentNative(int display, int drawable, int context);
 
+    /**
+     * Releases whatever context is current on the calling thread.
+     *
+     * @param display the display handle of an open context
+     * @param drawable not used
+     * @param context not used
+     * @return false when the display handle is not known or the server refused
+     */
     public native boolean gljFreeNative(int display, int drawable, int context);
 
+    /**
+     * Shows the back buffer, or waits for GL when single-buffered.
+     *
+     * @param display the display handle
+     * @param drawable the drawable to swap
+     * @param context not used
+     * @param doubleBuffer whether to swap rather than wait
+     * @return false when the display handle is not known
+     */
     public native boolean gljSwapNative(int display, int drawable, int context, boolean doubleBuffer);
 
+    /**
+     * Waits for GL and, when asked to, resizes a window.
+     *
+     * @param resize whether to resize the window
+     * @param display the display handle
+     * @param window the window to resize
+     * @param width the new width
+     * @param height the new height
+     */
     public native void gljResizeNative(boolean resize, int display, int window, int width, int height);
 
+    /**
+     * Whether the context is the one current on the calling thread.
+     *
+     * @param context the context handle; 0 asks whether none is current
+     * @return true when it is
+     */
     public native boolean gljIsContextCurrentNative(int context);
 
+    /**
+     * Destroys the context that the fields hold and clears them, as {@link #destroy()} does.
+     *
+     * @return false when it is not open or another thread holds it
+     */
     public native boolean gljDestroyNative();
 
+    /**
+     * Reads pixels of the current context as GL gives them, bottom row first.
+     *
+     * @param x left edge
+     * @param y bottom edge
+     * @param width width in pixels
+     * @param height height in pixels
+     * @param format the GL pixel format
+     * @param type the GL component type
+     * @param buffer the GL buffer to read
+     * @param pixels receives the pixels
+     */
     public native void gljReadPixelGL2AWT(int x, int y, int width, int height, int format, int type,
             int buffer, byte[] pixels);
 
+    /**
+     * Reads pixels of the current context and converts them to 0xAARRGGBB ints, top row first.
+     *
+     * @param x left edge
+     * @param y bottom edge
+     * @param width width in pixels
+     * @param height height in pixels
+     * @param format {@code GL_RGBA} or {@code GL_RGB}
+     * @param type {@code GL_UNSIGNED_BYTE}
+     * @param buffer the GL buffer to read
+     * @param pixels the bytes as GL gives them, bottom row first
+     * @param argb receives the converted pixels
+     */
     public native void gljReadPixelGL2AWT(int x, int y, int width, int height, int format, int type,
             int buffer, byte[] pixels, int[] argb);
 
+    /**
+     * Copies the raw image of an offscreen context's X pixmap, row stride included.
+     *
+     * @param width width in pixels
+     * @param height height in pixels
+     * @param format {@code GL_RGB} reads the low 24 planes only
+     * @param dest receives as many ints as it holds
+     */
     public native void gljCpyOffScrnImg2Buffer(int width, int height, int format, int[] dest);
 
+    /**
+     * Does nothing: a byte array is not a destination of the copy.
+     *
+     * @param width not used
+     * @param height not used
+     * @param format not used
+     * @param dest not used
+     */
     public native void gljCpyOffScrnImg2Buffer(int width, int height, int format, byte[] dest);
+
+    private native boolean gljSwapIntervalNative(int display, int interval);
 }

@@ -14,6 +14,16 @@
 
 static JavaVM *vm = nullptr;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The JVM's own leaks cannot be told from ours by library (it unloads Mesa's
+// driver and allocates from generated code), so a program hosting one skips
+// the leak check; the environment may still turn it on.
+extern "C" __attribute__((visibility("default"))) const char *__lsan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
 JavaVM *testVm()
 {
     return vm;

@@ -1,17 +1,28 @@
 package tarvek.benchmarks;
 
+import static tarvek.GLEnum.*;
+
+import java.util.ArrayList;
+import java.util.List;
 import tarvek.GLContext;
 import tarvek.GLFunc;
 import tarvek.GLFuncKoxJNI;
 
 /**
- * What a bound GL wrapper costs: glColor3f through GLFuncKoxJNI, against an
- * empty JNI native with the same arguments plus the same GL call made from C,
- * all in one run.
+ * What bound GL wrappers cost, all in one run on one context: each call
+ * through GLFuncKoxJNI against its floor (an empty native of the baseline
+ * library that takes the same arguments and makes the same pins and releases
+ * of the same arrays) plus the same GL call made from C through an entry-point
+ * pointer. The binding adds nothing of its own when wrapper / (floor + C)
+ * stays near 1. In the JNI 1.2 variant, where arrays are not copied, the
+ * megabyte transfers are also held against the C call alone.
  */
 public final class WrapperCallBenchmark {
-    private static final int CALLS = 20_000_000;
-    private static final int ROUNDS = 7;
+    private static final int ROUNDS = 25;
+    private static final int CALLS = 1_500_000;
+    private static final int TRANSFERS = 20;
+    private static final int SIZE = 512;
+    private static final double GOAL = 1.10;
 
     private WrapperCallBenchmark() {
     }
@@ -19,42 +30,223 @@ public final class WrapperCallBenchmark {
     /** An empty native with the arguments of glColor3f. */
     private static native void emptyNative(float red, float green, float blue);
 
+    private static native void floorGetFloatv(int pname, float[] params);
+
+    private static native void floorLightfv(int light, int pname, float[] params);
+
+    private static native void floorTexImage2DBytes(int target, int level, int internalFormat, int width,
+            int height, int border, int format, int type, byte[] pixels);
+
+    private static native void floorTexImage2DInts(int target, int level, int internalFormat, int width,
+            int height, int border, int format, int type, int[] pixels);
+
+    private static native void floorReadPixelsBytes(int x, int y, int width, int height, int format,
+            int type, byte[] pixels);
+
+    private static native void floorReadPixelsInts(int x, int y, int width, int height, int format,
+            int type, int[] pixels);
+
     /** Nanoseconds for n calls of glColor3f from C. */
     private static native long colorInC(int n);
+
+    private static native long getFloatvInC(int n);
+
+    private static native long lightfvInC(int n);
+
+    private static native long texImage2DInC(int width, int height, int n);
+
+    private static native long readPixelsInC(int width, int height, int n);
+
+    private static native void checkedFloorGetFloatv(int pname, float[] params);
+
+    private static native void checkedFloorLightfv(int light, int pname, float[] params);
+
+    /** n calls made from Java. */
+    private interface JavaCalls {
+        void run(int n);
+    }
+
+    /** n calls made by C, answering the nanoseconds they took. */
+    private interface CCalls {
+        long run(int n);
+    }
+
+    /** One row of the table: the best nanoseconds per call of each way of calling. */
+    private static final class Row {
+        final String name;
+        final int calls;
+        final JavaCalls wrapper;
+        final JavaCalls floor;
+        final CCalls c;
+        JavaCalls checkedFloor;
+        double wrapperNs = Double.MAX_VALUE;
+        double floorNs = Double.MAX_VALUE;
+        double cNs = Double.MAX_VALUE;
+        double checkedFloorNs = Double.MAX_VALUE;
+
+        Row(String name, int calls, JavaCalls wrapper, JavaCalls floor, CCalls c) {
+            this.name = name;
+            this.calls = calls;
+            this.wrapper = wrapper;
+            this.floor = floor;
+            this.c = c;
+        }
+
+        /** The floor again with the binding's length check, where the wrapper makes one. */
+        Row checked(JavaCalls checkedFloor) {
+            this.checkedFloor = checkedFloor;
+            return this;
+        }
+
+        void measure() {
+            wrapperNs = Math.min(wrapperNs, perCall(wrapper, calls));
+            floorNs = Math.min(floorNs, perCall(floor, calls));
+            cNs = Math.min(cNs, c.run(calls) / (double) calls);
+            if (checkedFloor != null)
+                checkedFloorNs = Math.min(checkedFloorNs, perCall(checkedFloor, calls));
+        }
+
+        double ratio() {
+            return wrapperNs / (floorNs + cNs);
+        }
+    }
+
+    private static double perCall(JavaCalls calls, int n) {
+        long start = System.nanoTime();
+        calls.run(n);
+        return (System.nanoTime() - start) / (double) n;
+    }
 
     public static void main(String[] args) {
         System.load(System.getProperty("tarvek.bench.baseline"));
         GLFunc gl = new GLFuncKoxJNI();
-        try (GLContext context = new GLContext().setOffscreen(true).setSize(16, 16)) {
-            if (!context.open()) {
-                System.err.println("no GL context");
-                System.exit(1);
-            }
-            double wrapper = Double.MAX_VALUE;
-            double empty = Double.MAX_VALUE;
-            double c = Double.MAX_VALUE;
-            for (int round = 0; round < ROUNDS; round++) {
-                long t0 = System.nanoTime();
-                for (int i = 0; i < CALLS; i++) {
-                    gl.glColor3f(i & 1, 0.5f, 0.25f);
-                }
-                long t1 = System.nanoTime();
-                for (int i = 0; i < CALLS; i++) {
-                    emptyNative(i & 1, 0.5f, 0.25f);
-                }
-                long t2 = System.nanoTime();
-                long inC = colorInC(CALLS);
-                wrapper = Math.min(wrapper, (t1 - t0) / (double) CALLS);
-                empty = Math.min(empty, (t2 - t1) / (double) CALLS);
-                c = Math.min(c, inC / (double) CALLS);
-            }
-            double baseline = empty + c;
-            System.out.printf("GL wrapper call (%s), best of %d rounds of %d calls%n",
-                    GLContext.isJni12() ? "JNI 1.2" : "JNI 1.1", ROUNDS, CALLS);
-            System.out.printf("  glColor3f through the wrapper   %6.2f ns/call%n", wrapper);
-            System.out.printf("  empty JNI native                %6.2f ns/call%n", empty);
-            System.out.printf("  glColor3f from C                %6.2f ns/call%n", c);
-            System.out.printf("  wrapper / (empty JNI + C call)  %6.2f%n", wrapper / baseline);
+        try (GLContext context = new GLContext().setOffscreen(true).setSize(SIZE, SIZE)) {
+            context.open();
+            List<Row> rows = rows(gl);
+            // Every other round runs backwards, so that no row always follows the same one.
+            for (int round = 0; round < ROUNDS; round++)
+                for (int i = 0; i < rows.size(); i++)
+                    rows.get(round % 2 == 0 ? i : rows.size() - 1 - i).measure();
+            print(rows, gl.glGetError());
         }
+    }
+
+    private static List<Row> rows(GLFunc gl) {
+        float[] matrix = new float[16];
+        float[] diffuse = {1f, 0.5f, 0.25f, 1f};
+        byte[] bytes = new byte[SIZE * SIZE * 4];
+        int[] ints = new int[SIZE * SIZE];
+        int[] texture = new int[1];
+        gl.glGenTextures(1, texture);
+        gl.glBindTexture(GL_TEXTURE_2D, texture[0]);
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        String image = SIZE + " x " + SIZE + " RGBA";
+        List<Row> rows = new ArrayList<>();
+        rows.add(new Row("glColor3f", CALLS,
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        gl.glColor3f(i & 1, 0.5f, 0.25f);
+                },
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        emptyNative(i & 1, 0.5f, 0.25f);
+                },
+                WrapperCallBenchmark::colorInC));
+        rows.add(new Row("glGetFloatv MODELVIEW float[16]", CALLS,
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        gl.glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+                },
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        floorGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+                },
+                WrapperCallBenchmark::getFloatvInC).checked(n -> {
+                    for (int i = 0; i < n; i++)
+                        checkedFloorGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+                }));
+        rows.add(new Row("glLightfv float[4]", CALLS,
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        gl.glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+                },
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        floorLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+                },
+                WrapperCallBenchmark::lightfvInC).checked(n -> {
+                    for (int i = 0; i < n; i++)
+                        checkedFloorLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+                }));
+        rows.add(new Row("glTexImage2D " + image + " byte[]", TRANSFERS,
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+                },
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        floorTexImage2DBytes(GL_TEXTURE_2D, 0, GL_RGBA, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                bytes);
+                },
+                n -> texImage2DInC(SIZE, SIZE, n)));
+        rows.add(new Row("glTexImage2D " + image + " int[]", TRANSFERS,
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, ints);
+                },
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        floorTexImage2DInts(GL_TEXTURE_2D, 0, GL_RGBA, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                ints);
+                },
+                n -> texImage2DInC(SIZE, SIZE, n)));
+        rows.add(new Row("glReadPixels " + image + " byte[]", TRANSFERS,
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        gl.glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+                },
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        floorReadPixelsBytes(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+                },
+                n -> readPixelsInC(SIZE, SIZE, n)));
+        rows.add(new Row("glReadPixels " + image + " int[]", TRANSFERS,
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        gl.glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, ints);
+                },
+                n -> {
+                    for (int i = 0; i < n; i++)
+                        floorReadPixelsInts(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, ints);
+                },
+                n -> readPixelsInC(SIZE, SIZE, n)));
+        return rows;
+    }
+
+    private static void print(List<Row> rows, int error) {
+        boolean jni12 = GLContext.isJni12();
+        System.out.printf("GL wrapper calls (%s), best of %d rounds, ns per call%n", jni12 ? "JNI 1.2" : "JNI 1.1",
+                ROUNDS);
+        System.out.printf("  %-34s %10s %10s %10s %8s %10s %8s%n", "call", "wrapper", "floor", "C call", "w/(f+C)",
+                "floor+len", "w/(fl+C)");
+        for (Row row : rows) {
+            String checked = row.checkedFloor == null ? String.format("%10s %8s", "", "")
+                    : String.format("%10.1f %8.3f", row.checkedFloorNs, row.wrapperNs / (row.checkedFloorNs + row.cNs));
+            System.out.printf("  %-34s %10.1f %10.1f %10.1f %7.3f%s %s%n", row.name, row.wrapperNs, row.floorNs,
+                    row.cNs, row.ratio(), row.ratio() <= GOAL ? " " : "*", checked);
+        }
+        System.out.printf("  goal: every wrapper within %.0f%% of its floor plus the C call (* where not);%n",
+                (GOAL - 1) * 100);
+        System.out.printf("  floor+len: the floor with the binding's length check of the array%n");
+        if (jni12) {
+            System.out.printf("  1 MiB transfers against the C call alone (goal %.2f):%n", GOAL);
+            for (Row row : rows)
+                if (row.calls == TRANSFERS)
+                    System.out.printf("  %-34s %10.3f%s%n", row.name, row.wrapperNs / row.cNs,
+                            row.wrapperNs / row.cNs <= GOAL ? "" : "*");
+        }
+        if (error != GL_NO_ERROR)
+            System.out.printf("  the GL reported error 0x%04X: the figures are not of working calls%n", error);
     }
 }

@@ -1,26 +1,31 @@
 package tarvek.examples;
 
 import static tarvek.GLEnum.*;
+import static tarvek.GLUEnum.*;
 
 import java.awt.Frame;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
-import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import javax.imageio.ImageIO;
+import tarvek.Animator;
 import tarvek.GLCanvas;
 import tarvek.GLContext;
+import tarvek.GLException;
 import tarvek.GLFunc;
 import tarvek.GLFuncKoxJNI;
+import tarvek.GLUFunc;
 import tarvek.GLUFuncKoxJNI;
 
 /**
  * Shows what the native libraries are and which GL entry points this GL
- * offers, renders a lit, coloured cube offscreen into a PNG file and, with
- * --window, shows it turning in a window.
+ * offers, renders a lit scene offscreen into a PNG file and, with --window,
+ * shows it turning in a window: a coloured cube, a GLU sphere, a NURBS
+ * surface and a polygon with a hole and a self-intersecting star that GLU
+ * tessellates through Java callbacks.
  *
  * <pre>
  * Demo [--out FILE] [--window] [--seconds N]
@@ -83,8 +88,10 @@ public final class Demo {
     private static boolean renderOffscreen(File file) throws IOException {
         GLFunc gl = new GLFuncKoxJNI();
         try (GLContext context = new GLContext().setOffscreen(true).setSize(WIDTH, HEIGHT)) {
-            if (!context.open()) {
-                System.err.println("no offscreen GL context");
+            try {
+                context.open();
+            } catch (GLException e) {
+                System.err.println(e.getMessage());
                 return false;
             }
             System.out.println("GL renderer:     " + gl.glGetString(GL_RENDERER) + ", "
@@ -92,9 +99,7 @@ public final class Demo {
             setUp(gl, WIDTH, HEIGHT);
             drawScene(gl, 30f);
             gl.glFinish();
-            BufferedImage image = new BufferedImage(WIDTH, HEIGHT, BufferedImage.TYPE_INT_ARGB);
-            image.setRGB(0, 0, WIDTH, HEIGHT, context.readARGB(0, 0, WIDTH, HEIGHT), 0, WIDTH);
-            ImageIO.write(image, "png", file);
+            ImageIO.write(context.readImage(0, 0, WIDTH, HEIGHT), "png", file);
             System.out.println("wrote:           " + file.getAbsolutePath());
             return true;
         }
@@ -119,6 +124,7 @@ public final class Demo {
 
             @Override
             public void display(GLContext context, GLFunc gl) {
+                angle[0] += 1f;
                 drawScene(gl, angle[0]);
             }
         });
@@ -133,11 +139,14 @@ public final class Demo {
         });
         frame.pack();
         frame.setVisible(true);
-        long end = seconds > 0 ? System.nanoTime() + (long) (seconds * 1e9) : Long.MAX_VALUE;
-        while (!closed.await(20, TimeUnit.MILLISECONDS) && System.nanoTime() < end) {
-            angle[0] += 1f;
-            canvas.render();
-        }
+        Animator animator = new Animator(canvas).setTargetFps(50);
+        animator.start();
+        if (seconds > 0)
+            closed.await((long) (seconds * 1000), TimeUnit.MILLISECONDS);
+        else
+            closed.await();
+        animator.stop();
+        System.out.printf("frame rate:      %.0f frames a second%n", animator.getFramesPerSecond());
         frame.dispose();
     }
 
@@ -158,14 +167,138 @@ public final class Demo {
         gl.glShadeModel(GL_SMOOTH);
     }
 
-    /** A cube with a colour on each face, turned by the angle, on a dark blue ground. */
+    /** The cube and the GLU shapes, turned by the angle, on a dark blue ground. */
     private static void drawScene(GLFunc gl, float angle) {
         gl.glClearColor(0.05f, 0.05f, 0.2f, 1f);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gl.glLoadIdentity();
-        gl.glTranslatef(0f, 0f, -4f);
+        gl.glTranslatef(0f, 0f, -6f);
+        gl.glPushMatrix();
+        gl.glTranslatef(-1.3f, -0.6f, 0f);
+        gl.glScalef(0.5f, 0.5f, 0.5f);
         gl.glRotatef(25f, 1f, 0f, 0f);
         gl.glRotatef(angle, 0f, 1f, 0f);
+        drawCube(gl);
+        gl.glPopMatrix();
+        new GluShapes(gl).draw(angle);
+    }
+
+    /** The GLU part of the scene; its GLU objects live for one frame of the current context. */
+    private static final class GluShapes {
+        private final GLFunc gl;
+        private final GLUFunc glu = new GLUFuncKoxJNI();
+
+        GluShapes(GLFunc gl) {
+            this.gl = gl;
+        }
+
+        void draw(float angle) {
+            gl.glPushMatrix();
+            gl.glTranslatef(1.3f, -0.6f, 0f);
+            gl.glColor3f(0.9f, 0.6f, 0.2f);
+            int quad = glu.gluNewQuadric();
+            glu.gluQuadricNormals(quad, GLU_SMOOTH);
+            glu.gluSphere(quad, 0.6, 32, 20);
+            glu.gluDeleteQuadric(quad);
+            gl.glPopMatrix();
+
+            gl.glPushMatrix();
+            gl.glTranslatef(-1.3f, 1.1f, 0f);
+            gl.glRotatef(angle, 0f, 0f, 1f);
+            gl.glScalef(0.6f, 0.6f, 0.6f);
+            gl.glColor3f(0.3f, 0.9f, 0.5f);
+            tessellate();
+            gl.glPopMatrix();
+
+            gl.glPushMatrix();
+            gl.glTranslatef(1.3f, 1.1f, 0f);
+            gl.glRotatef(-60f, 1f, 0f, 0f);
+            gl.glRotatef(angle, 0f, 0f, 1f);
+            gl.glScalef(0.5f, 0.5f, 0.5f);
+            gl.glColor3f(0.7f, 0.5f, 0.95f);
+            nurbsSurface();
+            gl.glPopMatrix();
+        }
+
+        /** A square with a square hole, and a pentagram whose edges cross, with the odd rule. */
+        private void tessellate() {
+            double[][][] contours = {
+                {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}},
+                {{-0.5, -0.5}, {-0.5, 0.5}, {0.5, 0.5}, {0.5, -0.5}},
+                star(1.1, 0, 0.8),
+            };
+            int tess = glu.gluNewTess();
+            glu.gluTessCallback(tess, GLU_TESS_BEGIN, this, "begin", "(I)V", 0, 0, 0, 0, 0);
+            glu.gluTessCallback(tess, GLU_TESS_VERTEX, this, "vertex", "([D)V", 3, 0, 0, 0, 0);
+            glu.gluTessCallback(tess, GLU_TESS_END, this, "end", "()V", 0, 0, 0, 0, 0);
+            glu.gluTessCallback(tess, GLU_TESS_COMBINE, this, "combine", "([D[D[F[D)V", 3, 12, 4, 3, 0);
+            glu.gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+            glu.gluTessNormal(tess, 0, 0, 1);
+            gl.glNormal3f(0f, 0f, 1f);
+            glu.gluTessBeginPolygon(tess, (int[]) null);
+            for (double[][] contour : contours) {
+                glu.gluTessBeginContour(tess);
+                for (double[] p : contour) {
+                    double[] xyz = {p[0], p[1], 0};
+                    glu.gluTessVertex(tess, xyz, xyz);
+                }
+                glu.gluTessEndContour(tess);
+            }
+            glu.gluTessEndPolygon(tess);
+            glu.gluDeleteTess(tess);
+        }
+
+        /** The five points of a pentagram around x, y, joined every second one. */
+        private static double[][] star(double x, double y, double r) {
+            double[][] points = new double[5][];
+            for (int i = 0; i < 5; i++) {
+                double a = Math.PI / 2 + i * 4 * Math.PI / 5;
+                points[i] = new double[] {x + r * Math.cos(a), y + r * Math.sin(a)};
+            }
+            return points;
+        }
+
+        public void begin(int type) {
+            gl.glBegin(type);
+        }
+
+        public void vertex(double[] xyz) {
+            gl.glVertex3d(xyz[0], xyz[1], xyz[2]);
+        }
+
+        public void end() {
+            gl.glEnd();
+        }
+
+        public void combine(double[] coords, double[] vertices, float[] weights, double[] made) {
+            System.arraycopy(coords, 0, made, 0, 3);
+        }
+
+        /** A bicubic patch with a raised middle. */
+        private void nurbsSurface() {
+            float[] knots = {0, 0, 0, 0, 1, 1, 1, 1};
+            float[] control = new float[4 * 4 * 3];
+            for (int u = 0; u < 4; u++) {
+                for (int v = 0; v < 4; v++) {
+                    int at = (u * 4 + v) * 3;
+                    control[at] = (u - 1.5f) * 0.9f;
+                    control[at + 1] = (v - 1.5f) * 0.9f;
+                    control[at + 2] = (u == 1 || u == 2) && (v == 1 || v == 2) ? 1.2f : -0.3f;
+                }
+            }
+            gl.glEnable(GL_AUTO_NORMAL);
+            int nurb = glu.gluNewNurbsRenderer();
+            glu.gluNurbsProperty(nurb, GLU_SAMPLING_TOLERANCE, 20f);
+            glu.gluBeginSurface(nurb);
+            glu.gluNurbsSurface(nurb, 8, knots, 8, knots, 4 * 3, 3, control, 4, 4, GL_MAP2_VERTEX_3);
+            glu.gluEndSurface(nurb);
+            glu.gluDeleteNurbsRenderer(nurb);
+            gl.glDisable(GL_AUTO_NORMAL);
+        }
+    }
+
+    /** A cube with a colour on each face. */
+    private static void drawCube(GLFunc gl) {
         float[][] colours = {
             {0.9f, 0.2f, 0.2f}, {0.2f, 0.8f, 0.2f}, {0.2f, 0.4f, 0.9f},
             {0.9f, 0.8f, 0.2f}, {0.8f, 0.3f, 0.8f}, {0.2f, 0.8f, 0.8f},

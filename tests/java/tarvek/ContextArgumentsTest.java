@@ -42,7 +42,7 @@ class ContextArgumentsTest {
     @Test
     void anOwnWindowTakesOnlyPossibleSizesAndTheGettersSayWhatXHas() {
         context = new GLContext().setWindowHandle(XWindowFixture.rootWindow()).setOwnWindow(true).setSize(20, 10);
-        assertTrue(context.open());
+        context.open();
         int own = context.getWindowHandle();
         for (int[] bad : new int[][] {{-1, 5}, {5, -1}, {0, 5}, {70000, 5}, {5, 65536}}) {
             assertThrows(IllegalArgumentException.class, () -> context.resize(bad[0], bad[1]));
@@ -68,7 +68,7 @@ class ContextArgumentsTest {
             "0, 0, 65536, 65536, a read of 65536 x 65536 pixels does not fit into an array"})
     void aRectangleThatOverflowsIsRefused(int x, int y, int width, int height, String message) {
         context = new GLContext().setOffscreen(true).setSize(4, 4);
-        assertTrue(context.open());
+        context.open();
         IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
                 () -> context.readARGB(x, y, width, height));
         assertEquals(message, e.getMessage());

@@ -67,18 +67,18 @@ class ContextMisuseTest {
     private static void garbage() {
         GLFunc gl = new GLFuncKoxJNI();
         GLContext stale = new GLContext().setOffscreen(true).setSize(4, 4);
-        result("stale open", stale.open());
+        result("stale open", stale.openOpenGLNative());
         int sd = stale.getDisplayHandle(), sc = stale.getContextHandle(), sw = stale.getWindowHandle(),
                 sp = stale.getPixmapHandle();
         result("stale destroy", stale.destroy());
 
         GLContext good = new GLContext().setOffscreen(true).setSize(4, 4);
-        result("good open", good.open());
+        result("good open", good.openOpenGLNative());
         int d = good.getDisplayHandle(), c = good.getContextHandle(), w = good.getWindowHandle(),
                 p = good.getPixmapHandle();
         result("good free", good.release());
         GLContext other = new GLContext().setOffscreen(true).setSize(4, 4);
-        result("good other open", other.open());
+        result("good other open", other.openOpenGLNative());
         result("good other free", other.release());
         int od = other.getDisplayHandle();
 
@@ -101,7 +101,7 @@ class ContextMisuseTest {
         calls.put("swap garbage drawable", () -> good.gljSwapNative(d, GARBAGE_XID, 0, true));
         // The resizes must leave the live windows and pixmaps as they are.
         GLContext owner = new GLContext().setWindowHandle(rootWindow()).setOwnWindow(true).setSize(4, 4);
-        result("good own window open", owner.open());
+        result("good own window open", owner.openOpenGLNative());
         result("good own window free", owner.release());
         int ownWindow = owner.getWindowHandle();
         calls.put("resize garbage display", () -> {
@@ -136,16 +136,16 @@ class ContextMisuseTest {
             // GL reads nothing; the conversion sees the bytes as they were.
             return Arrays.stream(argb).allMatch(v -> v == 0x11111111);
         });
-        calls.put("open on a garbage window", () -> new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8).open());
+        calls.put("open on a garbage window", () -> new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8).openOpenGLNative());
         calls.put("open sharing a garbage context", () -> {
             GLContext wanted = new GLContext().setOffscreen(true).setSize(8, 8);
             wanted.sharedGLContextNative = GARBAGE;
-            return wanted.open();
+            return wanted.openOpenGLNative();
         });
         calls.put("open sharing a display handle", () -> {
             GLContext wanted = new GLContext().setOffscreen(true).setSize(8, 8);
             wanted.sharedGLContextNative = d;
-            return wanted.open();
+            return wanted.openOpenGLNative();
         });
         // Past the Java layer's checks, straight into the fields the native reads.
         calls.put("open offscreen of negative size", () -> openOffscreenOfSize(-3, 8));
@@ -167,7 +167,7 @@ class ContextMisuseTest {
         GLContext wanted = new GLContext().setOffscreen(true);
         wanted.createwinw = width;
         wanted.createwinh = height;
-        return wanted.open();
+        return wanted.openOpenGLNative();
     }
 
     private static boolean sizeIs(int drawable, int width, int height) {
@@ -207,7 +207,7 @@ class ContextMisuseTest {
     private static void recover() {
         GLFunc gl = new GLFuncKoxJNI();
         GLContext c = new GLContext().setOffscreen(true).setSize(4, 4);
-        result("open", c.open());
+        result("open", c.openOpenGLNative());
         c.release();
         Map<String, Integer> targets = new LinkedHashMap<>();
         targets.put("garbage", GARBAGE_XID);
@@ -231,13 +231,13 @@ class ContextMisuseTest {
     /** Each failure with its message, one section each. */
     private static void messages() throws InterruptedException {
         section("window 0 without offscreen");
-        result("open", new GLContext().open());
+        result("open", new GLContext().openOpenGLNative());
         section("no context");
         result("current", new GLContext().gljMakeCurrentNative(1, 2, 0));
         section("free garbage");
         result("free", new GLContext().gljFreeNative(GARBAGE, 0, 0));
         section("garbage window");
-        result("open", new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8).open());
+        result("open", new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8).openOpenGLNative());
 
         section("another thread");
         GLContext held = new GLContext().setOffscreen(true).setSize(4, 4);
@@ -277,7 +277,7 @@ class ContextMisuseTest {
         section("verbose open");
         GLContext.gljNativeDebug = true;
         GLContext v = new GLContext().setOffscreen(true).setSize(4, 4);
-        result("open", v.open());
+        result("open", v.openOpenGLNative());
         GLContext.gljNativeDebug = false;
         v.destroy();
         section("destroy again, verbose");
@@ -389,7 +389,7 @@ class ContextMisuseTest {
     @Test
     void aWindowHandleOfZeroOpensNoXConnection() {
         int before = XConnections.count();
-        assertFalse(new GLContext().open());
+        assertFalse(new GLContext().openOpenGLNative());
         assertEquals(before, XConnections.count());
     }
 

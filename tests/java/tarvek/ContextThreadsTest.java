@@ -33,7 +33,7 @@ class ContextThreadsTest {
     @Test
     void aContextHeldByOneThreadCannotBeTakenByAnother() throws Exception {
         GLContext context = new GLContext().setOffscreen(true).setSize(4, 4);
-        assertTrue(context.open());
+        assertTrue(context.openOpenGLNative());
         try {
             assertTrue(context.isCurrent());
             assertTrue(context.makeCurrent(), "current already: true without a GLX call");
@@ -83,7 +83,7 @@ class ContextThreadsTest {
                     int expected = 0xFF000000 | (int) red * 0xFF0000 | (int) green * 0xFF00 | (int) blue * 0xFF;
                     GLContext context = new GLContext().setOffscreen(true).setSize(16, 16);
                     together.await(60, TimeUnit.SECONDS);
-                    if (!context.open())
+                    if (!context.openOpenGLNative())
                         return "thread " + index + ": no context";
                     try {
                         together.await(60, TimeUnit.SECONDS);
@@ -123,7 +123,7 @@ class ContextThreadsTest {
 
     private void cycle(int i) {
         GLContext context = new GLContext().setOffscreen(true).setSize(8, 8);
-        assertTrue(context.open(), "open " + i);
+        assertTrue(context.openOpenGLNative(), "open " + i);
         gl.glClear(GL_COLOR_BUFFER_BIT);
         assertTrue(context.destroy(), "destroy " + i);
     }

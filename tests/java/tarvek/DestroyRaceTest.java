@@ -2,6 +2,7 @@ package tarvek;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
 
@@ -37,8 +38,11 @@ class DestroyRaceTest {
 
     private static String round(int size, int round) throws InterruptedException {
         GLContext context = new GLContext().setOffscreen(true).setSize(size, size);
-        if (!context.open())
-            return "no context";
+        try {
+            context.open();
+        } catch (GLException e) {
+            return "no context: " + e.getMessage();
+        }
         context.release();
         AtomicBoolean destroyed = new AtomicBoolean();
         AtomicReference<String> fault = new AtomicReference<>();
@@ -102,9 +106,12 @@ class DestroyRaceTest {
     void aContextLeftCurrentByAThreadThatEndedIsDestroyedWithItsConnection() throws Exception {
         int before = XConnections.count();
         GLContext context = new GLContext().setOffscreen(true).setSize(32, 32);
-        Thread opener = new Thread(() -> assertTrue(context.open()));
+        AtomicReference<Throwable> failure = new AtomicReference<>();
+        Thread opener = new Thread(context::open);
+        opener.setUncaughtExceptionHandler((t, e) -> failure.set(e));
         opener.start();
         opener.join();
+        assertNull(failure.get(), "the open on the other thread");
         assertEquals(before + 1, XConnections.count());
         int d = context.getDisplayHandle(), w = context.getWindowHandle(), c = context.getContextHandle();
         // The native end of the thread runs a little after Java saw it end.

@@ -80,7 +80,21 @@ class GLCanvasTest {
         }
     }
 
-    private static void waitFor(String what, BooleanSupplier condition) throws InterruptedException {
+    /** Shows the canvas alone in a new frame of its preferred size, on the event thread. */
+    static Frame show(String title, GLCanvas canvas, int width, int height) throws Exception {
+        Frame[] shown = new Frame[1];
+        EventQueue.invokeAndWait(() -> {
+            shown[0] = new Frame(title);
+            shown[0].setLayout(new BorderLayout());
+            canvas.setPreferredSize(new Dimension(width, height));
+            shown[0].add(canvas, BorderLayout.CENTER);
+            shown[0].pack();
+            shown[0].setVisible(true);
+        });
+        return shown[0];
+    }
+
+    static void waitFor(String what, BooleanSupplier condition) throws InterruptedException {
         long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(20);
         while (!condition.getAsBoolean()) {
             if (System.nanoTime() > deadline)
@@ -108,14 +122,7 @@ class GLCanvasTest {
         Halves halves = new Halves();
         GLCanvas canvas = new GLCanvas();
         canvas.addListener(halves);
-        EventQueue.invokeAndWait(() -> {
-            frame = new Frame("GLCanvasTest");
-            frame.setLayout(new BorderLayout());
-            canvas.setPreferredSize(new Dimension(120, 80));
-            frame.add(canvas, BorderLayout.CENTER);
-            frame.pack();
-            frame.setVisible(true);
-        });
+        frame = show("GLCanvasTest", canvas, 120, 80);
         waitFor("a first frame", () -> halves.frames > 0);
         int window = AWTBridge.windowOf(canvas);
         assertNotEquals(0, window, "the canvas has an X window");

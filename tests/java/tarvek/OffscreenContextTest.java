@@ -47,7 +47,7 @@ class OffscreenContextTest {
 
     private GLContext open(GLContext wanted) {
         context = wanted;
-        assertTrue(context.open(), "open");
+        assertTrue(context.openOpenGLNative(), "open");
         return context;
     }
 
@@ -264,7 +264,7 @@ class OffscreenContextTest {
         gl.glEndList();
         GLContext second = new GLContext().setOffscreen(true).setSize(4, 4).setShareWith(first);
         try {
-            assertTrue(second.open());
+            assertTrue(second.openOpenGLNative());
             assertTrue(first.destroy(), "the first one goes while the second one shares its lists");
             assertFalse(second.isCurrent(), "a destroy releases the calling thread's context");
             assertTrue(second.makeCurrent());

@@ -29,7 +29,7 @@ class WindowContextTest {
         report("the window's visual differs", window != 0 && visual != 0 && visual != chosen);
 
         GLContext context = new GLContext().setWindowHandle(window).setSize(40, 30).setDoubleBuffer(!single);
-        report("open", context.open());
+        report("open", context.openOpenGLNative());
         int own = context.getWindowHandle();
         report("own window", context.isOwnWindow());
         report("drawn on a child of the window",

@@ -22,6 +22,12 @@ final class XWindowFixture {
     /** A mapped top-level window whose visual is not the chosen one; 0 when there is none. */
     static native int createWindowOfOtherVisual(int width, int height);
 
+    /** A mapped top-level window of class InputOnly; 0 when the server refuses. */
+    static native int createInputOnlyWindow(int width, int height);
+
+    /** The GLX extension string of the default screen. */
+    static native String glxExtensions();
+
     static native int visualOf(int window);
 
     static native int[] childrenOf(int window);

@@ -1,0 +1,235 @@
+// The C++ side: the natives, their counts, the export list, the header proof.
+#include "emitters.h"
+
+namespace glgen {
+
+namespace {
+
+std::string tableFunction(const std::string &table)
+{
+    return "tarvek_count_" + table;
+}
+
+const std::string &argName(const Function &f, int index)
+{
+    return f.params.at(index).javaName;
+}
+
+// The count in GL elements (untyped data: bytes), as a jlong expression.
+std::string glCount(const Function &f, const Param &p)
+{
+    const std::vector<int> &a = p.countArgs;
+    auto arg = [&](size_t i) { return argName(f, a.at(i)); };
+    switch (p.count) {
+    case Count::Fixed: return std::to_string(p.fixed);
+    case Count::Arg: return "(jlong)" + arg(0);
+    case Count::ArgOfType:
+        return "(jlong)" + arg(0) + " * " + tableFunction("typesize") + "(" + arg(1) + ")";
+    case Count::ByPname: return tableFunction(p.table) + "(" + arg(0) + ")";
+    case Count::Map1:
+        return "tarvek_map_points(" + tableFunction("mapdims") + "(" + arg(0) + "), " + arg(1) +
+               ", " + arg(2) + ", 0, 1)";
+    case Count::Map2:
+        return "tarvek_map_points(" + tableFunction("mapdims") + "(" + arg(0) + "), " + arg(1) +
+               ", " + arg(2) + ", " + arg(3) + ", " + arg(4) + ")";
+    default: fail(f.where, p.name + " has no count from its arguments");
+    }
+}
+
+std::string missingResult(const Function &f)
+{
+    switch (f.result) {
+    case Result::Void: return "";
+    case Result::Boolean: return " JNI_FALSE";
+    case Result::Int: return " 0";
+    case Result::String: return " nullptr";
+    }
+    return "";
+}
+
+std::string jniParams(const Native &n, bool envUsed)
+{
+    std::string out = std::string("JNIEnv *") + (envUsed ? "env" : "") + ", jobject";
+    for (const Param &p : n.f->params)
+        out += ", " + n.jniType(p) + " " + p.javaName;
+    return out;
+}
+
+std::string lentName(const Param &p)
+{
+    return "lent_" + p.javaName;
+}
+
+std::string emitLinked(const Native &n)
+{
+    const Function &f = *n.f;
+    std::string call;
+    for (size_t i = 0; i < f.params.size(); i++)
+        call += (i ? ", " : "") + std::string("(") + f.params[i].cType + ")" + f.params[i].javaName;
+    return "JNIEXPORT " + n.jniResult() + " JNICALL " + n.exportName() + "(" + jniParams(n, true) +
+           ")\n{\n    const GLubyte *text = " + f.name + "(" + call +
+           ");\n    return env->NewStringUTF(text ? (const char *)text : _gl_n_a_string);\n}\n\n";
+}
+
+// Hands the bound entry point and the JNI arguments to tarvek::hand.
+std::string emitHandCall(const Native &n)
+{
+    std::string out = "    return tarvek::hand::" + n.f->name +
+                      "(env, reinterpret_cast<TarvekGLProc>(entry)";
+    for (const Param &p : n.f->params)
+        out += ", " + p.javaName;
+    if (n.letter)
+        out += std::string(", '") + n.letter + "'";
+    return out + ");\n";
+}
+
+// Length checks, pins, the one call, releases, the result.
+std::string emitMarshalledCall(const Native &n)
+{
+    const Function &f = *n.f;
+    const std::string missing = missingResult(f);
+    std::string out;
+    for (const Param &p : f.params) {
+        if (!p.isArray() || !p.checked())
+            continue;
+        out += std::string("    if (!tarvek::") + (p.nullable ? "hasLength" : "hasElements") +
+               "(env, " + p.javaName + ", " + neededElements(n, p) + ", \"" + f.name + "\", \"" +
+               p.javaName + "\"))\n        return" + missing + ";\n";
+    }
+    std::vector<const Param *> arrays;
+    for (const Param &p : f.params) {
+        if (!p.isArray())
+            continue;
+        if (p.kind == Kind::UntypedArrayOfArrays)
+            fail(f.where, f.name + ": an array of arrays needs [hand]");
+        out += std::string("    tarvek::") + (p.input ? "In" : "Out") + "<" +
+               jniElementOfLetter(n.elementLetter(p)) + "> " + lentName(p) + ";\n";
+        out += "    if (!" + lentName(p) + ".pin(env, " + p.javaName + ")) {\n";
+        for (const Param *q : arrays)
+            out += "        " + lentName(*q) + ".release(env);\n";
+        out += "        return" + missing + ";\n    }\n";
+        arrays.push_back(&p);
+    }
+    std::string call;
+    for (size_t i = 0; i < f.params.size(); i++) {
+        const Param &p = f.params[i];
+        call += (i ? ", " : "") + std::string("(") + p.cType + ")" +
+                (p.isArray() ? lentName(p) + ".get()" : p.javaName);
+    }
+    call = "entry(" + call + ")";
+    switch (f.result) {
+    case Result::Void: out += "    " + call + ";\n"; break;
+    case Result::Boolean: out += "    const jboolean result = (jboolean)(" + call + " & 0xff);\n"; break;
+    case Result::Int: out += "    const jint result = (jint)" + call + ";\n"; break;
+    case Result::String: fail(f.where, "a lazily bound text result");
+    }
+    for (const Param *p : arrays)
+        out += "    " + lentName(*p) + ".release(env);\n";
+    if (f.result != Result::Void)
+        out += "    return result;\n";
+    return out;
+}
+
+std::string emitWrapper(const Native &n)
+{
+    const Function &f = *n.f;
+    if (f.linked)
+        return emitLinked(n);
+    bool hasArrays = false;
+    for (const Param &p : f.params)
+        hasArrays = hasArrays || p.isArray();
+    std::string out = "JNIEXPORT " + n.jniResult() + " JNICALL " + n.exportName() + "(" +
+                      jniParams(n, hasArrays || f.hand) + ")\n{\n";
+    out += "    typedef " + f.entryType().replace(f.entryType().find("(APIENTRY *)"), 12, "(APIENTRY *Entry)") + ";\n";
+    out += "    static std::atomic<Entry> __func_ptr__{nullptr};\n";
+    out += "    Entry entry = boundEntry(__func_ptr__, \"" + f.name + "\");\n";
+    out += "    if (!entry)\n        return" + missingResult(f) + ";\n";
+    out += f.hand ? emitHandCall(n) : emitMarshalledCall(n);
+    return out + "}\n\n";
+}
+
+} // namespace
+
+std::string neededBytes(const Function &f, const Param &p)
+{
+    if (p.kind == Kind::Untyped)
+        return glCount(f, p);
+    return glCount(f, p) + " * (jlong)sizeof(" + p.glType + ")";
+}
+
+std::string neededElements(const Native &n, const Param &p)
+{
+    const Function &f = *n.f;
+    if (p.kind == Kind::Array)
+        return glCount(f, p);
+    int size = letterSize(n.elementLetter(p));
+    if (size == 1)
+        return glCount(f, p);
+    return "tarvek_elements(" + glCount(f, p) + ", " + std::to_string(size) + ")";
+}
+
+void emitCounts(const Catalogue &cat, const std::string &outDir)
+{
+    std::string out = "// Generated by glgen from " + cat.path +
+                      "; do not edit.\n"
+                      "// Element counts of array parameters, by the argument they depend on.\n"
+                      "#ifndef TARVEK_GL_COUNTS_H\n#define TARVEK_GL_COUNTS_H\n\n"
+                      "#include <jni.h>\n\n#include <GL/gl.h>\n#include <GL/glext.h>\n\n";
+    for (const auto &entry : cat.tables) {
+        const PnameTable &t = entry.second;
+        out += "static inline jlong " + tableFunction(t.name) + "(GLenum value)\n{\n    switch (value) {\n";
+        for (const auto &e : t.entries)
+            out += "    case " + e.first + ": return " + std::to_string(e.second) + ";\n";
+        out += "    default: return " + std::to_string(t.otherwise) + ";\n    }\n}\n\n";
+    }
+    out += "// Control points an evaluator map reads: the last point's offset plus one\n"
+           "// point; nothing when the GL refuses the order or the target.\n"
+           "static inline jlong tarvek_map_points(jlong dims, jint ustride, jint uorder, jint vstride, jint vorder)\n"
+           "{\n    if (dims <= 0 || uorder < 1 || vorder < 1)\n        return 0;\n"
+           "    return dims + (jlong)(uorder - 1) * ustride + (jlong)(vorder - 1) * vstride;\n}\n\n"
+           "// Elements of size bytes that hold count bytes.\n"
+           "static inline jlong tarvek_elements(jlong bytes, jlong size)\n"
+           "{\n    return bytes <= 0 ? bytes : (bytes + size - 1) / size;\n}\n\n#endif\n";
+    writeFile(outDir + "/gl_counts.h", out);
+}
+
+void emitWrappers(const Catalogue &cat, const std::string &outDir)
+{
+    std::string cpp = "// Generated by glgen from " + cat.path +
+                      "; do not edit.\n#include \"dynfuncs_frame.h\"\n#include \"gl_counts.h\"\n"
+                      "#include \"hand.h\"\n#include \"tarvek_lend.h\"\n\nextern \"C\" {\n\n";
+    std::string group;
+    for (const Native &n : natives(cat)) {
+        if (n.f->group != group) {
+            group = n.f->group;
+            cpp += "// " + group + "\n\n";
+        }
+        cpp += emitWrapper(n);
+    }
+    cpp += "} // extern \"C\"\n";
+    writeFile(outDir + "/OpenGL_KoxJNI_dynfuncs.cpp", cpp);
+}
+
+void emitExports(const Catalogue &cat, const std::string &outDir)
+{
+    std::string exports = "Java_tarvek_GLFuncKoxJNI_getNativeVendor\nJava_tarvek_GLFuncKoxJNI_getNativeVersion\n";
+    for (const Native &n : natives(cat))
+        exports += n.exportName() + "\n";
+    writeFile(outDir + "/gl_exports.txt", exports);
+}
+
+void emitHeaderProof(const Catalogue &cat, const std::string &outDir)
+{
+    std::string out = "// Generated by glgen from " + cat.path +
+                      "; do not edit.\n"
+                      "// Each prototype of the catalogue must be the system headers' declaration:\n"
+                      "// a wrong type or a lost const stops the build here.\n"
+                      "#define GL_GLEXT_PROTOTYPES 1\n#include <GL/gl.h>\n#include <GL/glext.h>\n\n"
+                      "#include <type_traits>\n\n";
+    for (const Function &f : cat.functions)
+        out += "static_assert(std::is_same<decltype(&" + f.name + "), " + f.entryType() +
+               ">::value,\n              \"" + f.where + ": " + f.name + " differs from the GL headers\");\n";
+    writeFile(outDir + "/gl_header_proof.cpp", out);
+}
+
+} // namespace glgen

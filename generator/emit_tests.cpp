@@ -1,0 +1,225 @@
+// The tests' view of the catalogue: a row per native with arguments chosen so
+// that every checked count is known, and a stand-in GL whose entry points
+// record what they receive.
+#include "emitters.h"
+
+namespace glgen {
+
+namespace {
+
+// Arguments that counts read get values whose counts are known; the others
+// are left to the test's own choice by GL type.
+struct Choice {
+    std::map<int, std::string> javaValue;  // parameter index to Java expression
+    std::map<int, long> value;             // the same, as a number where needed
+};
+
+const char *scalarRecorder(const std::string &glType)
+{
+    if (glType == "GLfloat" || glType == "GLclampf")
+        return "f";
+    if (glType == "GLdouble" || glType == "GLclampd")
+        return "d";
+    if (glType == "GLint" || glType == "GLsizei" || glType == "GLshort" || glType == "GLbyte")
+        return "i";
+    return "u";
+}
+
+std::string tableEntry(const Catalogue &cat, const std::string &table, const std::string &prefix)
+{
+    const PnameTable &t = cat.tables.at(table);
+    long best = -1;
+    std::string name;
+    for (const auto &e : t.entries)
+        if (e.first.compare(0, prefix.size(), prefix) == 0 && e.second > best) {
+            best = e.second;
+            name = e.first;
+        }
+    return name;
+}
+
+long tableCount(const Catalogue &cat, const std::string &table, const std::string &name)
+{
+    const PnameTable &t = cat.tables.at(table);
+    for (const auto &e : t.entries)
+        if (e.first == name)
+            return e.second;
+    return t.otherwise;
+}
+
+void choose(Choice &c, int index, const std::string &java, long value)
+{
+    c.javaValue[index] = java;
+    c.value[index] = value;
+}
+
+void chooseConstant(const Catalogue &cat, Choice &c, int index, const std::string &table,
+                    const std::string &name)
+{
+    choose(c, index, "GLEnum." + name, tableCount(cat, table, name));
+}
+
+Choice chooseArguments(const Catalogue &cat, const Function &f)
+{
+    Choice c;
+    for (const Param &p : f.params) {
+        const std::vector<int> &a = p.countArgs;
+        switch (p.count) {
+        case Count::Arg: choose(c, a[0], "3", 3); break;
+        case Count::ArgOfType:
+            choose(c, a[0], "3", 3);
+            chooseConstant(cat, c, a[1], "typesize", "GL_SHORT");
+            break;
+        case Count::ByPname: {
+            std::string name = tableEntry(cat, p.table, "GL_");
+            if (!name.empty())
+                chooseConstant(cat, c, a[0], p.table, name);
+            break;
+        }
+        case Count::Map1:
+            chooseConstant(cat, c, a[0], "mapdims", tableEntry(cat, "mapdims", "GL_MAP1_"));
+            choose(c, a[1], "5", 5);
+            choose(c, a[2], "3", 3);
+            break;
+        case Count::Map2:
+            chooseConstant(cat, c, a[0], "mapdims", tableEntry(cat, "mapdims", "GL_MAP2_"));
+            choose(c, a[1], "4", 4);
+            choose(c, a[2], "2", 2);
+            choose(c, a[3], "9", 9);
+            choose(c, a[4], "3", 3);
+            break;
+        default: break;
+        }
+    }
+    return c;
+}
+
+// The GL elements (untyped: bytes) a checked count comes to with the choice.
+long glCountOf(const Function &f, const Param &p, const Choice &c)
+{
+    auto v = [&](size_t i) { return c.value.at(p.countArgs.at(i)); };
+    switch (p.count) {
+    case Count::Fixed: return p.fixed;
+    case Count::Arg: return v(0);
+    case Count::ArgOfType: return v(0) * v(1);
+    case Count::ByPname: {
+        auto it = c.value.find(p.countArgs[0]);
+        if (it == c.value.end())
+            fail(f.where, p.name + ": a pnames table without entries");
+        return it->second;
+    }
+    case Count::Map1: return v(0) + (v(2) - 1) * v(1);
+    case Count::Map2: return v(0) + (v(2) - 1) * v(1) + (v(4) - 1) * v(3);
+    default: return -1;
+    }
+}
+
+// Bytes the stand-in reads or writes of an array it cannot count.
+const long uncountedBytes = 8;
+
+std::string emitRow(const Catalogue &cat, const Native &n)
+{
+    const Function &f = *n.f;
+    Choice c = chooseArguments(cat, f);
+    std::string out = "        rows.add(new GLNativeRow(\"" + f.name + "\", \"" + n.descriptor() +
+                      "\", " + (f.hand ? "true" : "false") + ")";
+    for (size_t i = 0; i < f.params.size(); i++) {
+        const Param &p = f.params[i];
+        if (!p.isArray()) {
+            auto it = c.javaValue.find((int)i);
+            out += "\n                .scalar(\"" + p.glType + "\"" +
+                   (it == c.javaValue.end() ? "" : ", " + it->second) + ")";
+            continue;
+        }
+        if (p.kind == Kind::UntypedArrayOfArrays) {
+            out += "\n                .arrayOfArrays()";
+            continue;
+        }
+        long length = uncountedBytes, bytes = uncountedBytes;
+        if (p.checked()) {
+            long count = glCountOf(f, p, c);
+            int size = letterSize(n.elementLetter(p));
+            bytes = p.kind == Kind::Untyped ? count : count * size;
+            length = (bytes + size - 1) / size;
+        }
+        out += "\n                .array(" + std::string(p.input ? "true" : "false") + ", " +
+               std::to_string(length) + ", " + std::to_string(bytes) + ", " +
+               (p.checked() ? "true" : "false") + ", " + (p.nullable ? "true" : "false") + ")";
+    }
+    return out + ");\n";
+}
+
+std::string emitStandIn(const Function &f)
+{
+    std::string params;
+    for (size_t i = 0; i < f.params.size(); i++)
+        params += (i ? ", " : "") + f.params[i].cType + " " + f.params[i].javaName;
+    std::string out = "static " + f.returnType + " APIENTRY standin_" + f.name + "(" +
+                      (params.empty() ? "void" : params) + ")\n{\n    tarvek_standin::Record record_(\"" +
+                      f.name + "\");\n";
+    for (size_t i = 0; i < f.params.size(); i++) {
+        const Param &p = f.params[i];
+        std::string bytes = p.checked() ? neededBytes(f, p) : std::to_string(uncountedBytes);
+        if (!p.isArray())
+            out += std::string("    record_.") + scalarRecorder(p.glType) + "(" + p.javaName + ");\n";
+        else if (p.kind == Kind::UntypedArrayOfArrays)
+            out += "    record_.address(" + p.javaName + ");\n";
+        else if (p.input)
+            out += "    record_.in(" + p.javaName + ", " + bytes + ");\n";
+        else
+            out += "    record_.out(" + p.javaName + ", " + bytes + ", " + std::to_string(i + 1) + ");\n";
+    }
+    switch (f.result) {
+    case Result::Boolean: out += "    return GL_TRUE;\n"; break;
+    case Result::Int: out += "    return (" + f.returnType + ")tarvek_standin::intResult;\n"; break;
+    default: break;
+    }
+    return out + "}\n\n";
+}
+
+} // namespace
+
+void emitTestTable(const Catalogue &cat, const std::string &outDir)
+{
+    std::string java = "// Generated by glgen from the GL catalogue; do not edit.\npackage tarvek;\n\n"
+                       "import java.util.ArrayList;\nimport java.util.List;\n\n"
+                       "/** Every lazily bound native of GLFuncKoxJNI with arguments whose counts are known. */\n"
+                       "final class GLNativeTable {\n    private GLNativeTable() {\n    }\n\n";
+    // A method per group keeps each under the class file's size limit.
+    std::vector<std::string> groups;
+    std::string body;
+    for (const Native &n : natives(cat)) {
+        if (n.f->linked)
+            continue;
+        if (groups.empty() || groups.back() != n.f->group) {
+            if (!groups.empty())
+                body += "    }\n\n";
+            groups.push_back(n.f->group);
+            body += "    private static void group" + std::to_string(groups.size()) +
+                    "(List<GLNativeRow> rows) {\n";
+        }
+        body += emitRow(cat, n);
+    }
+    body += "    }\n";
+    java += "    static List<GLNativeRow> rows() {\n        List<GLNativeRow> rows = new ArrayList<>();\n";
+    for (size_t i = 0; i < groups.size(); i++)
+        java += "        group" + std::to_string(i + 1) + "(rows);\n";
+    java += "        return rows;\n    }\n\n" + body + "}\n";
+    writeFile(outDir + "/tests/GLNativeTable.java", java);
+
+    std::string cpp = "// Generated by glgen from " + cat.path +
+                      "; do not edit.\n// The stand-in GL's entry points: each records its arguments.\n"
+                      "#define GL_GLEXT_PROTOTYPES 1\n#include \"standin_record.h\"\n"
+                      "#include \"gl_counts.h\"\n\n";
+    std::string table = "extern const tarvek_standin::Entry tarvek_standin_entries[] = {\n";
+    for (const Function &f : cat.functions) {
+        if (f.linked)
+            continue;
+        cpp += emitStandIn(f);
+        table += "    {\"" + f.name + "\", reinterpret_cast<tarvek_standin::Proc>(standin_" + f.name + ")},\n";
+    }
+    cpp += table + "    {nullptr, nullptr},\n};\n";
+    writeFile(outDir + "/tests/gl_standin.cpp", cpp);
+}
+
+} // namespace glgen

@@ -1,0 +1,36 @@
+// The outputs glgen makes from the model, one function each.
+#ifndef GLGEN_EMITTERS_H
+#define GLGEN_EMITTERS_H
+
+#include <string>
+
+#include "model.h"
+
+namespace glgen {
+
+// OUT/gl_counts.h: the pnames tables and the counts of evaluator points, for
+// the wrappers and the stand-in GL of the tests.
+void emitCounts(const Catalogue &cat, const std::string &outDir);
+// OUT/OpenGL_KoxJNI_dynfuncs.cpp: every native of GLFuncKoxJNI.
+void emitWrappers(const Catalogue &cat, const std::string &outDir);
+// OUT/gl_exports.txt: the export names, one a line.
+void emitExports(const Catalogue &cat, const std::string &outDir);
+// OUT/gl_header_proof.cpp: fails to compile when a prototype differs from the headers.
+void emitHeaderProof(const Catalogue &cat, const std::string &outDir);
+// OUT/java/tarvek/GLFunc.java and GLFuncKoxJNI.java, with javadoc.
+void emitJava(const Catalogue &cat, const std::string &outDir);
+// OUT/tests/GLNativeTable.java and OUT/tests/gl_standin.cpp: every native as a
+// row of arguments, and a GL that records what it receives.
+void emitTestTable(const Catalogue &cat, const std::string &outDir);
+// OUT/java/tarvek/CheckingGL.java and TracingGL.java: GLFuncs that wrap another.
+void emitLayers(const Catalogue &cat, const std::string &outDir);
+
+// C expressions, over the arguments named by their Java names, of what a
+// checked array parameter needs: in elements of the native's Java array, and
+// in the bytes the GL reads or writes.
+std::string neededElements(const Native &n, const Param &p);
+std::string neededBytes(const Function &f, const Param &p);
+
+} // namespace glgen
+
+#endif

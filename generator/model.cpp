@@ -1,0 +1,813 @@
+// Reading the catalogue into the model.
+#include "model.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+namespace glgen {
+
+void fail(const std::string &where, const std::string &what)
+{
+    std::cerr << "glgen: " << where << ": " << what << "\n";
+    std::exit(1);
+}
+
+std::string trim(const std::string &s)
+{
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return "";
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path);
+    if (!in)
+        fail(path, "cannot read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string &path, const std::string &text)
+{
+    std::ifstream old(path);
+    if (old) {
+        std::stringstream ss;
+        ss << old.rdbuf();
+        if (ss.str() == text)
+            return;
+    }
+    std::ofstream out(path);
+    if (!out)
+        fail(path, "cannot write");
+    out << text;
+}
+
+namespace {
+
+bool isIdentChar(char c)
+{
+    return std::isalnum((unsigned char)c) || c == '_';
+}
+
+const std::map<std::string, TypeInfo> &scalarTypes()
+{
+    static const std::map<std::string, TypeInfo> types = {
+        {"GLenum", {"jint", 'I', "int"}},          {"GLbitfield", {"jint", 'I', "int"}},
+        {"GLint", {"jint", 'I', "int"}},           {"GLuint", {"jint", 'I', "int"}},
+        {"GLsizei", {"jint", 'I', "int"}},         {"GLfloat", {"jfloat", 'F', "float"}},
+        {"GLclampf", {"jfloat", 'F', "float"}},    {"GLdouble", {"jdouble", 'D', "double"}},
+        {"GLclampd", {"jdouble", 'D', "double"}},  {"GLshort", {"jshort", 'S', "short"}},
+        {"GLushort", {"jshort", 'S', "short"}},    {"GLbyte", {"jbyte", 'B', "byte"}},
+        {"GLubyte", {"jbyte", 'B', "byte"}},       {"GLboolean", {"jboolean", 'Z', "boolean"}},
+    };
+    return types;
+}
+
+const std::set<std::string> javaKeywords = {
+    "abstract", "boolean", "byte", "char", "class", "const", "default", "do", "double",
+    "final", "float", "for", "goto", "int", "long", "native", "new", "package", "private",
+    "protected", "public", "return", "short", "static", "super", "switch", "this", "throw",
+    "try", "void", "volatile", "while", "enum", "interface", "case", "catch", "else"};
+
+std::vector<std::string> identifiers(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : text) {
+        if (isIdentChar(c)) {
+            cur += c;
+        } else {
+            if (!cur.empty())
+                out.push_back(cur);
+            cur.clear();
+            if (c == '*')
+                out.push_back("*");
+        }
+    }
+    if (!cur.empty())
+        out.push_back(cur);
+    return out;
+}
+
+std::vector<std::string> words(const std::string &text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w)
+        out.push_back(w);
+    return out;
+}
+
+Param parseParam(const std::string &text, const std::string &where)
+{
+    std::vector<std::string> tokens = identifiers(text);
+    if (tokens.size() < 2)
+        fail(where, "parameter without a name: " + text);
+    Param p;
+    p.name = tokens.back();
+    tokens.pop_back();
+    p.javaName = javaKeywords.count(p.name) ? p.name + "_" : p.name;
+    size_t nameAt = text.rfind(p.name);
+    p.cType = trim(text.substr(0, nameAt));
+    int stars = 0;
+    bool isConst = false;
+    std::string base;
+    for (const std::string &t : tokens) {
+        if (t == "*")
+            stars++;
+        else if (t == "const")
+            isConst = true;
+        else if (base.empty())
+            base = t == "void" ? "GLvoid" : t;
+        else
+            fail(where, "unreadable parameter type: " + text);
+    }
+    p.glType = base;
+    p.input = isConst;
+    if (stars == 0) {
+        if (!scalarTypes().count(base))
+            fail(where, "no Java mapping for scalar type " + base);
+        p.kind = Kind::Scalar;
+    } else if (base == "GLvoid") {
+        if (stars > 2)
+            fail(where, "pointer too deep: " + text);
+        p.kind = stars == 1 ? Kind::Untyped : Kind::UntypedArrayOfArrays;
+    } else {
+        if (stars != 1 || !scalarTypes().count(base) || base == "GLbitfield")
+            fail(where, "no Java array for " + text);
+        p.kind = Kind::Array;
+    }
+    return p;
+}
+
+int paramIndex(const Function &f, const std::string &name, const std::string &where)
+{
+    for (size_t i = 0; i < f.params.size(); i++)
+        if (f.params[i].name == name) {
+            if (f.params[i].isArray())
+                fail(where, name + " is an array, no count");
+            return (int)i;
+        }
+    fail(where, f.name + " has no parameter " + name);
+}
+
+// One comma-separated part of [PARAM: ...].
+void applyParamModifier(Function &f, Param &p, const std::string &text, const std::string &where)
+{
+    std::vector<std::string> w = words(text);
+    if (w.empty())
+        fail(where, "empty modifier of " + p.name);
+    auto args = [&](size_t from, size_t n) {
+        if (w.size() != from + n)
+            fail(where, "modifier '" + text + "' wants " + std::to_string(n) + " arguments");
+        for (size_t i = from; i < w.size(); i++)
+            p.countArgs.push_back(paramIndex(f, w[i], where));
+    };
+    auto setCount = [&](Count c) {
+        if (p.count != Count::None)
+            fail(where, p.name + " has two counts");
+        p.count = c;
+    };
+    const std::string &head = w[0];
+    if (head == "nullable" && w.size() == 1) {
+        p.nullable = true;
+    } else if (head == "kept" && w.size() == 1) {
+        p.kept = true;
+    } else if (std::isdigit((unsigned char)head[0]) && w.size() == 1) {
+        setCount(Count::Fixed);
+        p.fixed = std::strtol(head.c_str(), nullptr, 10);
+    } else if (head == "by") {
+        setCount(Count::ByPname);
+        if (w.size() != 3)
+            fail(where, "by ARG TABLE");
+        p.countArgs.push_back(paramIndex(f, w[1], where));
+        p.table = w[2];
+    } else if (head == "map1") {
+        setCount(Count::Map1);
+        args(1, 3);
+    } else if (head == "map2") {
+        setCount(Count::Map2);
+        args(1, 5);
+    } else if (head == "image") {
+        setCount(Count::Image);
+        if (w.size() < 4)
+            fail(where, "image DIM... FORMAT TYPE");
+        for (size_t i = 1; i < w.size(); i++) {
+            // A dimension may be a number (glGetMinmax's two values).
+            if (std::isdigit((unsigned char)w[i][0]))
+                p.countArgs.push_back(-(int)std::strtol(w[i].c_str(), nullptr, 10) - 1);
+            else
+                p.countArgs.push_back(paramIndex(f, w[i], where));
+        }
+    } else if (head == "bitmap") {
+        setCount(Count::Bitmap);
+        args(1, 2);
+    } else if (head == "teximage") {
+        setCount(Count::TexImage);
+        args(1, 4);
+    } else if (head == "state" && w.size() == 1) {
+        setCount(Count::State);
+    } else if (w.size() == 3 && w[1] == "of") {
+        setCount(Count::ArgOfType);
+        if (p.kind != Kind::Untyped)
+            fail(where, "ARG of TYPE counts untyped data only");
+        p.countArgs.push_back(paramIndex(f, w[0], where));
+        p.countArgs.push_back(paramIndex(f, w[2], where));
+    } else if (w.size() == 1) {
+        setCount(Count::Arg);
+        p.countArgs.push_back(paramIndex(f, w[0], where));
+    } else {
+        fail(where, "unknown modifier '" + text + "' of " + p.name);
+    }
+}
+
+void applyModifier(Function &f, const std::string &m, const std::string &where)
+{
+    size_t colon = m.find(':');
+    if (colon == std::string::npos) {
+        if (m == "linked")
+            f.linked = true;
+        else if (m == "hand")
+            f.hand = true;
+        else
+            fail(where, "unknown modifier [" + m + "]");
+        return;
+    }
+    std::string name = trim(m.substr(0, colon));
+    Param *target = nullptr;
+    for (Param &p : f.params)
+        if (p.name == name)
+            target = &p;
+    if (target == nullptr || !target->isArray())
+        fail(where, f.name + " has no array parameter " + name);
+    std::stringstream ss(m.substr(colon + 1));
+    std::string part;
+    while (std::getline(ss, part, ','))
+        applyParamModifier(f, *target, trim(part), where);
+}
+
+Function parsePrototype(const std::string &line, const std::string &group, const std::string &where)
+{
+    Function f;
+    f.where = where;
+    f.group = group;
+    std::string text = line;
+    size_t semi = text.find(';');
+    if (semi == std::string::npos)
+        fail(where, "prototype without ';'");
+    std::string modifiers = trim(text.substr(semi + 1));
+    text = text.substr(0, semi);
+    size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        fail(where, "prototype without a parameter list");
+    std::string head = trim(text.substr(0, open));
+    size_t nameStart = head.size();
+    while (nameStart > 0 && isIdentChar(head[nameStart - 1]))
+        nameStart--;
+    f.name = head.substr(nameStart);
+    f.returnType = trim(head.substr(0, nameStart));
+    if (f.name.empty() || f.returnType.empty())
+        fail(where, "prototype without a name or result type");
+
+    std::vector<std::string> ret = identifiers(f.returnType);
+    if (f.returnType == "void")
+        f.result = Result::Void;
+    else if (f.returnType == "GLboolean")
+        f.result = Result::Boolean;
+    else if (f.returnType == "GLenum" || f.returnType == "GLint" || f.returnType == "GLuint")
+        f.result = Result::Int;
+    else if (ret == std::vector<std::string>{"const", "GLubyte", "*"})
+        f.result = Result::String;
+    else
+        fail(where, "no Java mapping for result type " + f.returnType);
+
+    std::string args = trim(text.substr(open + 1, close - open - 1));
+    if (args != "void" && !args.empty()) {
+        std::stringstream ss(args);
+        std::string piece;
+        while (std::getline(ss, piece, ','))
+            f.params.push_back(parseParam(trim(piece), where));
+    }
+
+    while (!modifiers.empty()) {
+        if (modifiers[0] != '[')
+            fail(where, "unreadable modifiers: " + modifiers);
+        size_t end = modifiers.find(']');
+        if (end == std::string::npos)
+            fail(where, "unclosed modifier");
+        applyModifier(f, trim(modifiers.substr(1, end - 1)), where);
+        modifiers = trim(modifiers.substr(end + 1));
+    }
+    if (f.result == Result::String && !f.linked)
+        fail(where, "a text result is only made by linked entry points");
+    if (f.linked && f.result != Result::String)
+        fail(where, "only the text query is linked");
+    if (f.linked && f.hand)
+        fail(where, "linked and hand");
+    return f;
+}
+
+PnameTable parseTable(const std::string &text, const std::string &where)
+{
+    std::vector<std::string> w = words(text);
+    if (w.size() < 3 || w.size() % 2 != 1 || w[w.size() - 2] != "else")
+        fail(where, "pnames TABLE NAME COUNT ... else COUNT");
+    PnameTable t;
+    t.name = w[0];
+    std::set<std::string> seen;
+    for (size_t i = 1; i + 2 < w.size(); i += 2) {
+        if (w[i].compare(0, 3, "GL_") != 0 || !std::isdigit((unsigned char)w[i + 1][0]))
+            fail(where, "pname entry " + w[i] + " " + w[i + 1]);
+        if (!seen.insert(w[i]).second)
+            fail(where, w[i] + " twice in " + t.name);
+        t.entries.push_back({w[i], std::strtol(w[i + 1].c_str(), nullptr, 10)});
+    }
+    t.otherwise = std::strtol(w.back().c_str(), nullptr, 10);
+    return t;
+}
+
+std::vector<std::string> splitQuoted(const std::string &text, const std::string &where)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (std::isspace((unsigned char)text[i])) {
+            i++;
+        } else if (text[i] == '"') {
+            size_t end = text.find('"', i + 1);
+            if (end == std::string::npos)
+                fail(where, "unclosed quote");
+            out.push_back(text.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            size_t end = i;
+            while (end < text.size() && !std::isspace((unsigned char)text[end]))
+                end++;
+            out.push_back(text.substr(i, end - i));
+            i = end;
+        }
+    }
+    return out;
+}
+
+void checkCounts(const Catalogue &cat)
+{
+    for (const Function &f : cat.functions)
+        for (const Param &p : f.params) {
+            if (p.count == Count::ByPname && !cat.tables.count(p.table))
+                fail(f.where, "no pnames table " + p.table);
+            if ((p.count == Count::Map1 || p.count == Count::Map2) && !cat.tables.count("mapdims"))
+                fail(f.where, "evaluator counts need the pnames table mapdims");
+            if (p.count == Count::ArgOfType && !cat.tables.count("typesize"))
+                fail(f.where, "ARG of TYPE counts need the pnames table typesize");
+            if (p.count == Count::Fixed && p.kind == Kind::Untyped)
+                fail(f.where, "a fixed count of untyped data");
+        }
+}
+
+} // namespace
+
+const TypeInfo &scalarType(const std::string &glType)
+{
+    return scalarTypes().at(glType);
+}
+
+bool isScalarType(const std::string &glType)
+{
+    return scalarTypes().count(glType) != 0;
+}
+
+const char untypedLetters[7] = {'B', 'S', 'I', 'F', 'D', 'Z', 'J'};
+
+namespace {
+
+// A Java array element type by its descriptor letter.
+struct LetterInfo {
+    char letter;
+    const char *javaType;
+    const char *jniElement;
+    const char *jniArray;
+    int size;
+};
+
+const LetterInfo letters[] = {
+    {'B', "byte", "jbyte", "jbyteArray", 1},         {'S', "short", "jshort", "jshortArray", 2},
+    {'I', "int", "jint", "jintArray", 4},            {'F', "float", "jfloat", "jfloatArray", 4},
+    {'D', "double", "jdouble", "jdoubleArray", 8},   {'Z', "boolean", "jboolean", "jbooleanArray", 1},
+    {'J', "long", "jlong", "jlongArray", 8},
+};
+
+const LetterInfo &letterInfo(char letter)
+{
+    for (const LetterInfo &l : letters)
+        if (l.letter == letter)
+            return l;
+    fail("glgen", std::string("no array type of letter ") + letter);
+}
+
+} // namespace
+
+const char *javaTypeOfLetter(char letter)
+{
+    return letterInfo(letter).javaType;
+}
+
+const char *jniElementOfLetter(char letter)
+{
+    return letterInfo(letter).jniElement;
+}
+
+const char *jniArrayOfLetter(char letter)
+{
+    return letterInfo(letter).jniArray;
+}
+
+int letterSize(char letter)
+{
+    return letterInfo(letter).size;
+}
+
+bool Function::overloaded() const
+{
+    for (const Param &p : params)
+        if (p.kind == Kind::Untyped || p.kind == Kind::UntypedArrayOfArrays)
+            return true;
+    return false;
+}
+
+std::string Function::prototype() const
+{
+    std::string out = returnType + (returnType.back() == '*' ? "" : " ") + name + "(";
+    for (size_t i = 0; i < params.size(); i++) {
+        const Param &p = params[i];
+        out += (i ? ", " : "") + p.cType + (p.cType.back() == '*' ? "" : " ") + p.name;
+    }
+    return out + (params.empty() ? "void)" : ")");
+}
+
+std::string Function::entryType() const
+{
+    std::string out = returnType + " (APIENTRY *)(";
+    for (size_t i = 0; i < params.size(); i++)
+        out += (i ? ", " : "") + params[i].cType;
+    return out + (params.empty() ? "void)" : ")");
+}
+
+long PnameTable::largest() const
+{
+    long best = otherwise;
+    for (const auto &e : entries)
+        best = std::max(best, e.second);
+    return best;
+}
+
+std::string PnameTable::largestName() const
+{
+    long best = -1;
+    std::string name;
+    for (const auto &e : entries)
+        if (e.second > best) {
+            best = e.second;
+            name = e.first;
+        }
+    return name;
+}
+
+Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
+{
+    Catalogue cat;
+    cat.path = path;
+    std::istringstream in(readFile(path));
+    std::string line, group;
+    std::set<std::string> names;
+    int number = 0;
+    // A pnames directive continues on indented lines.
+    std::string pending, pendingWhere;
+    auto flushTable = [&]() {
+        if (pending.empty())
+            return;
+        PnameTable t = parseTable(pending, pendingWhere);
+        if (!cat.tables.emplace(t.name, t).second)
+            fail(pendingWhere, "pnames " + t.name + " twice");
+        pending.clear();
+    };
+    while (std::getline(in, line)) {
+        number++;
+        std::string where = path + ":" + std::to_string(number);
+        std::string t = trim(line);
+        if (t.empty() || t[0] == '#') {
+            flushTable();
+            continue;
+        }
+        if (!pending.empty() && std::isspace((unsigned char)line[0])) {
+            pending += " " + t;
+            continue;
+        }
+        flushTable();
+        if (t.compare(0, 6, "group ") == 0) {
+            group = trim(t.substr(6));
+            continue;
+        }
+        if (t.compare(0, 7, "pnames ") == 0) {
+            pending = t.substr(7);
+            pendingWhere = where;
+            continue;
+        }
+        if (t.compare(0, 10, "constants ") == 0) {
+            std::vector<std::string> w = splitQuoted(t.substr(10), where);
+            if (w.empty())
+                fail(where, "constants without a header");
+            std::string upto;
+            std::vector<std::string> sections;
+            for (size_t i = 1; i < w.size(); i++) {
+                if (w[i] == "upto" && i + 1 < w.size())
+                    upto = w[++i];
+                else
+                    sections.push_back(w[i]);
+            }
+            cat.headers.push_back(includeDir + "/" + w[0]);
+            cat.constants.addHeader(includeDir + "/" + w[0], "GL_", upto, sections);
+            continue;
+        }
+        if (group.empty())
+            fail(where, "entry point before the first group");
+        Function f = parsePrototype(t, group, where);
+        if (!names.insert(f.name).second)
+            fail(where, f.name + " listed twice");
+        cat.functions.push_back(f);
+    }
+    flushTable();
+    checkCounts(cat);
+    return cat;
+}
+
+// ---------------------------------------------------------------------------
+// Natives
+
+namespace {
+
+// JNI's escape of a name or descriptor in an export name.
+std::string mangle(const std::string &s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '_')
+            out += "_1";
+        else if (c == ';')
+            out += "_2";
+        else if (c == '[')
+            out += "_3";
+        else if (c == '/')
+            out += "_";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+char Native::elementLetter(const Param &p) const
+{
+    if (p.kind == Kind::Array)
+        return scalarType(p.glType).letter;
+    return letter;
+}
+
+std::string Native::javaType(const Param &p) const
+{
+    switch (p.kind) {
+    case Kind::Scalar: return scalarType(p.glType).javaType;
+    case Kind::Array: return std::string(scalarType(p.glType).javaType) + "[]";
+    case Kind::Untyped: return std::string(javaTypeOfLetter(letter)) + "[]";
+    case Kind::UntypedArrayOfArrays: return std::string(javaTypeOfLetter(letter)) + "[][]";
+    }
+    return "";
+}
+
+std::string Native::jniType(const Param &p) const
+{
+    switch (p.kind) {
+    case Kind::Scalar: return scalarType(p.glType).jniType;
+    case Kind::Array:
+    case Kind::Untyped: return jniArrayOfLetter(elementLetter(p));
+    case Kind::UntypedArrayOfArrays: return "jobjectArray";
+    }
+    return "";
+}
+
+std::string Native::descriptor() const
+{
+    std::string out = "(";
+    for (const Param &p : f->params) {
+        switch (p.kind) {
+        case Kind::Scalar: out += scalarType(p.glType).letter; break;
+        case Kind::Array:
+        case Kind::Untyped: out += std::string("[") + elementLetter(p); break;
+        case Kind::UntypedArrayOfArrays: out += std::string("[[") + letter; break;
+        }
+    }
+    out += ")";
+    switch (f->result) {
+    case Result::Void: return out + "V";
+    case Result::Boolean: return out + "Z";
+    case Result::Int: return out + "I";
+    case Result::String: return out + "Ljava/lang/String;";
+    }
+    return out;
+}
+
+std::string Native::exportName() const
+{
+    std::string name = "Java_tarvek_GLFuncKoxJNI_" + mangle(f->name);
+    if (!f->overloaded())
+        return name;
+    std::string d = descriptor();
+    return name + "__" + mangle(d.substr(1, d.find(')') - 1));
+}
+
+std::string Native::javaResult() const
+{
+    switch (f->result) {
+    case Result::Void: return "void";
+    case Result::Boolean: return "boolean";
+    case Result::Int: return "int";
+    case Result::String: return "String";
+    }
+    return "";
+}
+
+std::string Native::jniResult() const
+{
+    switch (f->result) {
+    case Result::Void: return "void";
+    case Result::Boolean: return "jboolean";
+    case Result::Int: return "jint";
+    case Result::String: return "jstring";
+    }
+    return "";
+}
+
+std::string Native::javaDeclaration() const
+{
+    std::string out = javaResult() + " " + f->name + "(";
+    for (size_t i = 0; i < f->params.size(); i++)
+        out += (i ? ", " : "") + javaType(f->params[i]) + " " + f->params[i].javaName;
+    return out + ")";
+}
+
+std::vector<Native> natives(const Catalogue &cat)
+{
+    std::vector<Native> out;
+    for (const Function &f : cat.functions) {
+        if (f.overloaded()) {
+            for (char letter : untypedLetters)
+                out.push_back({&f, letter});
+        } else {
+            out.push_back({&f, 0});
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Constants
+
+namespace {
+
+// Reads '#define NAME VALUE' as a Java constant; false for what is no number.
+bool readDefine(const std::string &line, const std::string &prefix,
+                const std::map<std::string, Constant> &known, Constant &out)
+{
+    std::istringstream in(line);
+    std::string hash, name, value, rest;
+    in >> hash >> name >> value;
+    if (hash != "#define" || name.compare(0, prefix.size(), prefix) != 0 || value.empty())
+        return false;
+    // Version and extension guards (GL_VERSION_1_2, GL_EXT_texture3D) are no constants.
+    if (name.compare(prefix.size(), 8, "VERSION_") == 0)
+        return false;
+    for (char c : name)
+        if (std::islower((unsigned char)c))
+            return false;
+    if (in >> rest && rest.compare(0, 2, "/*") != 0)
+        return false;
+    out.name = name;
+    if (known.count(value)) {
+        out.javaType = known.at(value).javaType;
+        out.value = value;
+        return true;
+    }
+    bool isFloat = value.find('.') != std::string::npos ||
+                   (value.find_first_of("eE") != std::string::npos &&
+                    value.compare(0, 2, "0x") != 0 && value.compare(0, 2, "0X") != 0);
+    if (isFloat) {
+        char *end = nullptr;
+        std::strtod(value.c_str(), &end);
+        if (*end != '\0')
+            return false;
+        out.javaType = "double";
+        out.value = value;
+        return true;
+    }
+    while (!value.empty() && std::strchr("uUlL", value.back()))
+        value.pop_back();
+    char *end = nullptr;
+    unsigned long long v = std::strtoull(value.c_str(), &end, 0);
+    if (value.empty() || *end != '\0')
+        return false;
+    if (v > 0xffffffffULL) {
+        out.javaType = "long";
+        out.value = value + "L";
+    } else {
+        out.javaType = "int";
+        out.value = value;
+        // Hexadecimal keeps values above 0x7fffffff legal as Java ints.
+        if (v > 0x7fffffffULL) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "0x%llX", v);
+            out.value = buf;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void Constants::add(const Constant &c, const std::string &where)
+{
+    auto it = known_.find(c.name);
+    if (it != known_.end()) {
+        if (it->second.value != c.value)
+            fail(where, c.name + " defined twice with different values");
+        return;
+    }
+    known_[c.name] = c;
+    order_.push_back(c.name);
+}
+
+void Constants::addHeader(const std::string &path, const std::string &prefix,
+                          const std::string &upto, const std::vector<std::string> &sections)
+{
+    std::istringstream in(readFile(path));
+    std::string line;
+    bool beforeMarker = true;
+    std::vector<std::string> open;  // stack of #if blocks, named when #ifndef
+    std::set<std::string> wanted(sections.begin(), sections.end());
+    while (std::getline(in, line)) {
+        std::string t = trim(line);
+        if (!upto.empty() && t.find(upto) != std::string::npos)
+            beforeMarker = false;
+        if (t.compare(0, 3, "#if") == 0) {
+            std::istringstream w(t);
+            std::string directive, name;
+            w >> directive >> name;
+            open.push_back(directive == "#ifndef" ? name : "");
+            continue;
+        }
+        if (t.compare(0, 6, "#endif") == 0) {
+            if (!open.empty())
+                open.pop_back();
+            continue;
+        }
+        bool inSection = false;
+        for (const std::string &s : open)
+            inSection = inSection || wanted.count(s);
+        bool topLevel = !upto.empty() && beforeMarker;
+        if (!inSection && !topLevel)
+            continue;
+        Constant c;
+        if (!readDefine(t, prefix, known_, c))
+            continue;
+        c.origin = path.substr(path.rfind('/') + 1);
+        for (const std::string &s : open)
+            if (wanted.count(s))
+                c.origin += ", " + s;
+        add(c, path);
+    }
+}
+
+std::string Constants::java(const std::string &interface, const std::string &doc) const
+{
+    std::string out = "// Generated by glgen from the system headers; do not edit.\npackage tarvek;\n\n/** " +
+                      doc + " */\npublic interface " + interface + " {\n";
+    for (const std::string &name : order_) {
+        const Constant &c = known_.at(name);
+        out += "    /** {@code " + c.name + "} of " + c.origin + ". */\n    " + c.javaType + " " +
+               c.name + " = " + c.value + ";\n";
+    }
+    return out + "}\n";
+}
+
+} // namespace glgen

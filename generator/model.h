@@ -1,0 +1,156 @@
+// The parsed GL catalogue: entry points, their parameters with what the
+// catalogue says about each, the pname tables, and the natives they make.
+// Emitters read this model and nothing else.
+#ifndef GLGEN_MODEL_H
+#define GLGEN_MODEL_H
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace glgen {
+
+[[noreturn]] void fail(const std::string &where, const std::string &what);
+std::string trim(const std::string &s);
+std::string readFile(const std::string &path);
+// Writes only when the text changes, so that dependants rebuild only then.
+void writeFile(const std::string &path, const std::string &text);
+
+// How a GL scalar type crosses JNI.
+struct TypeInfo {
+    const char *jniType;   // C type of the JNI argument or result
+    char letter;           // descriptor letter
+    const char *javaType;  // Java type
+};
+const TypeInfo &scalarType(const std::string &glType);
+bool isScalarType(const std::string &glType);
+const char *javaTypeOfLetter(char letter);
+const char *jniArrayOfLetter(char letter);  // jbyteArray ...
+const char *jniElementOfLetter(char letter);  // jbyte ...
+
+// The element types of the seven overloads of an untyped pointer.
+extern const char untypedLetters[7];
+
+enum class Kind { Scalar, Array, Untyped, UntypedArrayOfArrays };
+
+// What fixes how many elements an array parameter holds.
+enum class Count {
+    None,      // nothing known
+    Fixed,     // a number
+    Arg,       // the value of an argument
+    ArgOfType, // argument values of the GL type named by another argument
+    ByPname,   // a pnames table, looked up by an argument
+    Map1,      // evaluator control points of one dimension
+    Map2,      // of two
+    Image,     // pixels under the pixel-store state
+    Bitmap,    // a bitmap under the pixel-store state
+    TexImage,  // a texture level's image
+    State,     // whatever GL state says
+};
+
+struct Param {
+    std::string cType;     // as the prototype writes it, without the name
+    std::string glType;    // the pointee's type for pointers
+    std::string name;      // as the prototype writes it
+    std::string javaName;  // name in Java (a keyword gets a trailing _)
+    Kind kind = Kind::Scalar;
+    bool input = true;     // const pointee
+    Count count = Count::None;
+    long fixed = 0;               // Count::Fixed
+    std::vector<int> countArgs;   // parameter indexes the count reads
+    std::string table;            // Count::ByPname
+    bool nullable = false;
+    bool kept = false;
+
+    bool isArray() const { return kind != Kind::Scalar; }
+    // The plain wrapper can check the length from the arguments alone.
+    bool checked() const
+    {
+        return count == Count::Fixed || count == Count::Arg || count == Count::ArgOfType ||
+               count == Count::ByPname || count == Count::Map1 || count == Count::Map2;
+    }
+};
+
+enum class Result { Void, Boolean, Int, String };
+
+struct Function {
+    std::string name;
+    std::string group;
+    std::string returnType;
+    Result result = Result::Void;
+    std::vector<Param> params;
+    bool linked = false;
+    bool hand = false;
+    std::string where;  // FILE:LINE of its catalogue line
+
+    bool overloaded() const;
+    std::string prototype() const;  // C prototype, as in the catalogue
+    std::string entryType() const;  // C function pointer type
+};
+
+// Counts of one array parameter by the value of another argument.
+struct PnameTable {
+    std::string name;
+    std::vector<std::pair<std::string, long>> entries;  // GL constant name, count
+    long otherwise = 0;
+    long largest() const;
+    std::string largestName() const;
+};
+
+struct Constant {
+    std::string name;
+    std::string javaType;
+    std::string value;
+    std::string origin;  // header, and the section of it
+};
+
+// GL_ and GLU_ macros of system headers as Java constants.
+class Constants {
+public:
+    void add(const Constant &c, const std::string &where);
+    // Macros before the first line holding upto (all when empty), and inside #ifndef SECTION.
+    void addHeader(const std::string &path, const std::string &prefix, const std::string &upto,
+                   const std::vector<std::string> &sections);
+    std::string java(const std::string &interface, const std::string &doc) const;
+    size_t size() const { return order_.size(); }
+    bool has(const std::string &name) const { return known_.count(name) != 0; }
+
+private:
+    std::map<std::string, Constant> known_;
+    std::vector<std::string> order_;
+};
+
+struct Catalogue {
+    std::string path;
+    std::vector<Function> functions;
+    std::map<std::string, PnameTable> tables;
+    Constants constants;
+    std::vector<std::string> headers;  // system headers read
+};
+
+Catalogue readCatalogue(const std::string &path, const std::string &includeDir);
+
+// One Java native method: an entry point, or one typed overload of it.
+struct Native {
+    const Function *f;
+    char letter;  // element type of the untyped arrays, 0 when not overloaded
+
+    char elementLetter(const Param &p) const;  // of an array parameter
+    std::string javaType(const Param &p) const;
+    std::string jniType(const Param &p) const;
+    std::string descriptor() const;
+    std::string exportName() const;
+    std::string javaResult() const;
+    std::string jniResult() const;
+    std::string javaDeclaration() const;
+};
+
+std::vector<Native> natives(const Catalogue &cat);
+
+// Bytes of one element of a Java array of this descriptor letter.
+int letterSize(char letter);
+
+} // namespace glgen
+
+#endif

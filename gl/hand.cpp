@@ -1,0 +1,433 @@
+// Client arrays: the pointer calls hand the GL library memory in place of a
+// Java array, and each drawing call first copies into that memory what it
+// will read, as the Java array holds it at that call.
+#include "hand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include <GL/gl.h>
+
+#include "kept_state.h"
+#include "tarvek_lend.h"
+
+namespace tarvek::hand {
+
+namespace {
+
+using kept::Binding;
+using kept::ContextState;
+using kept::Held;
+
+template <typename Entry>
+Entry as(TarvekGLProc entry)
+{
+    return reinterpret_cast<Entry>(entry);
+}
+
+void throwWith(JNIEnv *env, const char *className, const char *text)
+{
+    if (jclass c = env->FindClass(className))
+        env->ThrowNew(c, text);
+}
+
+// Copies elements [first, first + count) of a Java array of the letter's type to `to`.
+void copyElements(JNIEnv *env, jobject array, char letter, jsize first, jsize count, void *to)
+{
+    switch (letter) {
+#define TARVEK_COPY(L, J, NAME)                                                                  \
+    case L:                                                                                      \
+        env->Get##NAME##ArrayRegion(static_cast<J##Array>(array), first, count,                 \
+                                    static_cast<J *>(to));                                       \
+        break;
+        TARVEK_COPY('B', jbyte, Byte)
+        TARVEK_COPY('S', jshort, Short)
+        TARVEK_COPY('I', jint, Int)
+        TARVEK_COPY('F', jfloat, Float)
+        TARVEK_COPY('D', jdouble, Double)
+        TARVEK_COPY('Z', jboolean, Boolean)
+        TARVEK_COPY('J', jlong, Long)
+#undef TARVEK_COPY
+    }
+}
+
+// Copies bytes [begin, end) of the binding's Java array into its memory,
+// widened to whole elements.
+void bringOver(JNIEnv *env, const Binding &binding, size_t begin, size_t end)
+{
+    size_t unit = kept::letterBytes(binding.letter);
+    size_t first = begin / unit, last = (end + unit - 1) / unit;
+    copyElements(env, binding.array, binding.letter, static_cast<jsize>(first),
+                 static_cast<jsize>(last - first), binding.memory + first * unit);
+}
+
+// Makes the memory of every enabled array hold the Java elements first to
+// last (array indices), after checking that none is read past its Java
+// array's end and none is enabled without an array. False, with the
+// exception pending, when one is; the GL must not be called then.
+bool bringOverRange(JNIEnv *env, ContextState &state, const char *func, int64_t first,
+                    int64_t last)
+{
+    char name[64];
+    for (size_t i = 0; i < state.slots.size(); i++) {
+        const kept::Slot &slot = state.slots[i];
+        if (!slot.enabled)
+            continue;
+        if (!slot.binding) {
+            if (slot.pointer)
+                continue; // memory of someone else's, not the library's to check
+            char text[160];
+            std::snprintf(text, sizeof text, "%s: %s is enabled with no array", func,
+                          kept::slotName(state, i, name, sizeof name));
+            throwWith(env, "java/lang/NullPointerException", text);
+            return false;
+        }
+        uint64_t end = slot.offset + uint64_t(last) * slot.stride + slot.elementBytes;
+        if (end > slot.binding->bytes) {
+            size_t unit = kept::letterBytes(slot.binding->letter);
+            throwShortArray(env, func, kept::slotName(state, i, name, sizeof name),
+                            jlong(slot.binding->bytes / unit), jlong((end + unit - 1) / unit));
+            return false;
+        }
+    }
+    for (const kept::Slot &slot : state.slots)
+        if (slot.enabled && slot.binding)
+            bringOver(env, *slot.binding, slot.offset + uint64_t(first) * slot.stride,
+                      slot.offset + uint64_t(last) * slot.stride + slot.elementBytes);
+    return true;
+}
+
+// A pointer call: the GL gets the memory of a new binding (null for a null
+// array), and the mirror is read back, so that a call the GL refused
+// changes nothing and a replaced binding is dropped.
+template <typename Call>
+void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call call)
+{
+    Held state = kept::findOrCreate(env);
+    if (!state) {
+        // No GLX context (another kind may be current) or no memory to keep:
+        // the GL is handed nothing it could keep.
+        if (!env->ExceptionCheck())
+            call(nullptr);
+        return;
+    }
+    Binding *binding = kept::newBinding(env, *state, array, letter, func);
+    if (array && !binding)
+        return;
+    call(binding ? binding->memory : nullptr);
+    kept::sync(env, *state);
+}
+
+// A pointer call of the GL parameter types GL..., the pointer last.
+template <typename... GL, typename... J>
+void pointerCall(JNIEnv *env, TarvekGLProc entry, const char *func, jarray array, char letter,
+                 J... args)
+{
+    setPointer(env, func, array, letter, [&](const void *memory) {
+        as<void (*)(GL..., const void *)>(entry)(static_cast<GL>(args)..., memory);
+    });
+}
+
+// A call that changes which arrays the GL reads; the mirror follows the GL.
+template <typename Call>
+void changeClientState(JNIEnv *env, Call call)
+{
+    Held state = kept::findOrCreate(env);
+    call();
+    if (state)
+        kept::sync(env, *state);
+}
+
+void arrayElement(JNIEnv *env, TarvekGLProc entry, jint i, const char *func)
+{
+    Held state = kept::find();
+    if (state) {
+        if (i < 0) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%s: index %d is negative", func, int(i));
+            throwWith(env, "java/lang/ArrayIndexOutOfBoundsException", text);
+            return;
+        }
+        if (!bringOverRange(env, *state, func, i, i))
+            return;
+    }
+    as<void (*)(GLint)>(entry)(i);
+}
+
+void drawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint count,
+                const char *func)
+{
+    Held state = kept::find();
+    // A negative first or count is the GL's error, and it then reads nothing.
+    if (state && first >= 0 && count > 0 &&
+        !bringOverRange(env, *state, func, first, int64_t(first) + count - 1))
+        return;
+    as<void (*)(GLenum, GLint, GLsizei)>(entry)(mode, first, count);
+}
+
+size_t indexBytes(jint type)
+{
+    switch (type) {
+    case GL_UNSIGNED_BYTE:
+        return 1;
+    case GL_UNSIGNED_SHORT:
+        return 2;
+    case GL_UNSIGNED_INT:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// The smallest and largest of count indices of the type.
+template <typename T>
+void indexRange(const unsigned char *indices, jint count, uint32_t &low, uint32_t &high)
+{
+    const T *index = reinterpret_cast<const T *>(indices);
+    T lo = index[0], hi = index[0];
+    for (jint i = 1; i < count; i++) {
+        lo = std::min(lo, index[i]);
+        hi = std::max(hi, index[i]);
+    }
+    low = lo;
+    high = hi;
+}
+
+// Copies count indices of the type out of the Java array into the state, then
+// brings over the vertices they name. Null, with an exception pending, when
+// the indices or a vertex array fall short.
+const void *prepareIndices(JNIEnv *env, ContextState &state, const char *func, jint count,
+                           jint type, jarray indices, char letter)
+{
+    if (!indices) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s: indices is null", func);
+        throwWith(env, "java/lang/NullPointerException", text);
+        return nullptr;
+    }
+    size_t unit = kept::letterBytes(letter), need = size_t(count) * indexBytes(type);
+    size_t elements = (need + unit - 1) / unit;
+    jsize have = env->GetArrayLength(indices);
+    if (elements > size_t(have)) {
+        throwShortArray(env, func, "indices", have, jlong(elements));
+        return nullptr;
+    }
+    try {
+        state.indices.resize(elements * unit);
+    } catch (const std::bad_alloc &) {
+        kept::throwOutOfMemory(env, func, elements * unit);
+        return nullptr;
+    }
+    copyElements(env, indices, letter, 0, jsize(elements), state.indices.data());
+    uint32_t low = 0, high = 0;
+    if (type == GL_UNSIGNED_BYTE)
+        indexRange<GLubyte>(state.indices.data(), count, low, high);
+    else if (type == GL_UNSIGNED_SHORT)
+        indexRange<GLushort>(state.indices.data(), count, low, high);
+    else
+        indexRange<GLuint>(state.indices.data(), count, low, high);
+    if (!bringOverRange(env, state, func, low, high))
+        return nullptr;
+    return state.indices.data();
+}
+
+// The GL refuses these before it reads an index or a vertex.
+bool glRefusesElements(jint count, jint type)
+{
+    return count <= 0 || indexBytes(type) == 0;
+}
+
+} // namespace
+
+void glVertexPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                     jarray pointer, char letter)
+{
+    pointerCall<GLint, GLenum, GLsizei>(env, entry, "glVertexPointer", pointer, letter,
+                                        size, type, stride);
+}
+
+void glNormalPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray pointer,
+                     char letter)
+{
+    pointerCall<GLenum, GLsizei>(env, entry, "glNormalPointer", pointer, letter, type, stride);
+}
+
+void glColorPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                    jarray pointer, char letter)
+{
+    pointerCall<GLint, GLenum, GLsizei>(env, entry, "glColorPointer", pointer, letter,
+                                        size, type, stride);
+}
+
+void glIndexPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray pointer,
+                    char letter)
+{
+    pointerCall<GLenum, GLsizei>(env, entry, "glIndexPointer", pointer, letter, type, stride);
+}
+
+void glTexCoordPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                       jarray pointer, char letter)
+{
+    pointerCall<GLint, GLenum, GLsizei>(env, entry, "glTexCoordPointer", pointer, letter,
+                                        size, type, stride);
+}
+
+void glEdgeFlagPointer(JNIEnv *env, TarvekGLProc entry, jint stride, jarray pointer, char letter)
+{
+    pointerCall<GLsizei>(env, entry, "glEdgeFlagPointer", pointer, letter, stride);
+}
+
+void glInterleavedArrays(JNIEnv *env, TarvekGLProc entry, jint format, jint stride,
+                         jarray pointer, char letter)
+{
+    pointerCall<GLenum, GLsizei>(env, entry, "glInterleavedArrays", pointer, letter,
+                                 format, stride);
+}
+
+void glVertexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                        jint count, jarray pointer, char letter)
+{
+    pointerCall<GLint, GLenum, GLsizei, GLsizei>(env, entry, "glVertexPointerEXT", pointer, letter,
+                                                 size, type, stride, count);
+}
+
+void glNormalPointerEXT(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jint count,
+                        jarray pointer, char letter)
+{
+    pointerCall<GLenum, GLsizei, GLsizei>(env, entry, "glNormalPointerEXT", pointer, letter,
+                                          type, stride, count);
+}
+
+void glColorPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                       jint count, jarray pointer, char letter)
+{
+    pointerCall<GLint, GLenum, GLsizei, GLsizei>(env, entry, "glColorPointerEXT", pointer, letter,
+                                                 size, type, stride, count);
+}
+
+void glIndexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jint count,
+                       jarray pointer, char letter)
+{
+    pointerCall<GLenum, GLsizei, GLsizei>(env, entry, "glIndexPointerEXT", pointer, letter,
+                                          type, stride, count);
+}
+
+void glTexCoordPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
+                          jint count, jarray pointer, char letter)
+{
+    pointerCall<GLint, GLenum, GLsizei, GLsizei>(env, entry, "glTexCoordPointerEXT", pointer,
+                                                 letter, size, type, stride, count);
+}
+
+void glEdgeFlagPointerEXT(JNIEnv *env, TarvekGLProc entry, jint stride, jint count,
+                          jbooleanArray pointer)
+{
+    setPointer(env, "glEdgeFlagPointerEXT", pointer, 'Z', [&](const void *memory) {
+        as<void (*)(GLsizei, GLsizei, const GLboolean *)>(entry)(
+            stride, count, static_cast<const GLboolean *>(memory));
+    });
+}
+
+void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
+{
+    // Arrays whose pointer no call of this binding sets: enabled, the GL
+    // would read them through a null pointer at the next draw.
+    if (cap == GL_FOG_COORD_ARRAY || cap == GL_SECONDARY_COLOR_ARRAY) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "glEnableClientState: no call of this binding sets the pointer of 0x%x",
+                      unsigned(cap));
+        throwWith(env, "java/lang/IllegalArgumentException", text);
+        return;
+    }
+    changeClientState(env, [&] { as<void (*)(GLenum)>(entry)(cap); });
+}
+
+void glDisableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
+{
+    changeClientState(env, [&] { as<void (*)(GLenum)>(entry)(cap); });
+}
+
+void glClientActiveTextureARB(JNIEnv *env, TarvekGLProc entry, jint texture)
+{
+    changeClientState(env, [&] { as<void (*)(GLenum)>(entry)(texture); });
+}
+
+void glPushClientAttrib(JNIEnv *env, TarvekGLProc entry, jint mask)
+{
+    changeClientState(env, [&] { as<void (*)(GLbitfield)>(entry)(mask); });
+}
+
+void glPopClientAttrib(JNIEnv *env, TarvekGLProc entry)
+{
+    changeClientState(env, [&] { as<void (*)()>(entry)(); });
+}
+
+void glArrayElement(JNIEnv *env, TarvekGLProc entry, jint i)
+{
+    arrayElement(env, entry, i, "glArrayElement");
+}
+
+void glArrayElementEXT(JNIEnv *env, TarvekGLProc entry, jint i)
+{
+    arrayElement(env, entry, i, "glArrayElementEXT");
+}
+
+void glDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint count)
+{
+    drawArrays(env, entry, mode, first, count, "glDrawArrays");
+}
+
+void glDrawArraysEXT(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint count)
+{
+    drawArrays(env, entry, mode, first, count, "glDrawArraysEXT");
+}
+
+void glDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint count, jint type,
+                    jarray indices, char letter)
+{
+    auto draw = as<void (*)(GLenum, GLsizei, GLenum, const void *)>(entry);
+    Held state = kept::findOrCreate(env);
+    if (!state || glRefusesElements(count, type)) {
+        if (!env->ExceptionCheck())
+            draw(mode, count, type, nullptr);
+        return;
+    }
+    if (const void *copy =
+            prepareIndices(env, *state, "glDrawElements", count, type, indices, letter))
+        draw(mode, count, type, copy);
+}
+
+void glDrawRangeElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint start, jint end,
+                         jint count, jint type, jarray indices, char letter)
+{
+    auto draw = as<void (*)(GLenum, GLuint, GLuint, GLsizei, GLenum, const void *)>(entry);
+    Held state = kept::findOrCreate(env);
+    // The range is only the caller's promise: what is read follows from the
+    // indices themselves.
+    if (!state || glRefusesElements(count, type) || GLuint(end) < GLuint(start)) {
+        if (!env->ExceptionCheck())
+            draw(mode, start, end, count, type, nullptr);
+        return;
+    }
+    if (const void *copy =
+            prepareIndices(env, *state, "glDrawRangeElements", count, type, indices, letter))
+        draw(mode, start, end, count, type, copy);
+}
+
+void glLockArraysEXT(JNIEnv *env, TarvekGLProc entry, jint first, jint count)
+{
+    Held state = kept::find();
+    if (state && first >= 0 && count > 0 &&
+        !bringOverRange(env, *state, "glLockArraysEXT", first, int64_t(first) + count - 1))
+        return;
+    as<void (*)(GLint, GLsizei)>(entry)(first, count);
+}
+
+void glUnlockArraysEXT(JNIEnv *, TarvekGLProc entry)
+{
+    as<void (*)()>(entry)();
+}
+
+} // namespace tarvek::hand

@@ -1,0 +1,496 @@
+// The per-context mirror of what the GL keeps, its registry, and the release
+// of everything kept when the context library destroys a context.
+#include "kept_state.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <new>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include <dlfcn.h>
+
+#include <GL/gl.h>
+
+#include "tarvek_glj.h"
+
+namespace tarvek::kept {
+
+namespace {
+
+// GL queries of the library's own, bound through the resolver like every
+// wrapper (a stand-in GL may lack them) and without its "not implemented".
+template <typename Entry>
+Entry queryEntry(std::atomic<Entry> &cache, const char *name)
+{
+    Entry entry = cache.load(std::memory_order_relaxed);
+    if (!entry) {
+        entry = reinterpret_cast<Entry>(getGLProcAddressHelper(name, nullptr, 0, 0));
+        cache.store(entry, std::memory_order_relaxed);
+    }
+    return entry;
+}
+
+using GetIntegerv = void (*)(GLenum, GLint *);
+using GetPointerv = void (*)(GLenum, void **);
+using IsEnabled = GLboolean (*)(GLenum);
+using ClientActiveTexture = void (*)(GLenum);
+std::atomic<GetIntegerv> getIntegervEntry{nullptr};
+std::atomic<GetPointerv> getPointervEntry{nullptr};
+std::atomic<IsEnabled> isEnabledEntry{nullptr};
+std::atomic<ClientActiveTexture> clientActiveEntry{nullptr};
+
+bool haveQueries()
+{
+    return queryEntry(getIntegervEntry, "glGetIntegerv") &&
+           queryEntry(getPointervEntry, "glGetPointerv") &&
+           queryEntry(isEnabledEntry, "glIsEnabled");
+}
+
+bool glEnabled(GLenum cap)
+{
+    IsEnabled is = queryEntry(isEnabledEntry, "glIsEnabled");
+    return is && is(cap);
+}
+
+// Texture coordinate sets the client can address. Only queries the GL
+// answers without an error, so that no error of the caller's is disturbed.
+int textureUnits()
+{
+    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+    int major = 0, minor = 0;
+    if (version)
+        std::sscanf(version, "%d.%d", &major, &minor);
+    bool multitexture = major > 1 || (major == 1 && minor >= 3) ||
+                        (extensions && std::strstr(extensions, "GL_ARB_multitexture"));
+    if (!multitexture || !queryEntry(clientActiveEntry, "glClientActiveTextureARB"))
+        return 1;
+    GLint units = glInteger(major >= 2 ? GL_MAX_TEXTURE_COORDS : GL_MAX_TEXTURE_UNITS_ARB);
+    return std::clamp<GLint>(units, 1, 32);
+}
+
+// What the GL reads of one element: size components of type, or one packed word.
+size_t elementBytes(GLint size, GLenum type)
+{
+    if (size == GL_BGRA)
+        size = 4;
+    switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
+        return size;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT:
+        return 2 * size;
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_FLOAT:
+    case GL_FIXED:
+        return 4 * size;
+    case GL_INT_2_10_10_10_REV:
+    case GL_UNSIGNED_INT_2_10_10_10_REV:
+    case GL_UNSIGNED_INT_10F_11F_11F_REV:
+        return 4;
+    default: // GL_DOUBLE, and the widest for a type the GL has and this list lacks
+        return 8 * size;
+    }
+}
+
+// The GL's queries of one kind of client array.
+struct SlotQueries {
+    GLenum cap, pointer, size, type, stride;
+    GLint fixedSize;   // where the GL has no size query
+    const char *name;
+};
+const SlotQueries kQueries[] = {
+    {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE,
+     GL_VERTEX_ARRAY_STRIDE, 0, "GL_VERTEX_ARRAY"},
+    {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER, 0, GL_NORMAL_ARRAY_TYPE, GL_NORMAL_ARRAY_STRIDE,
+     3, "GL_NORMAL_ARRAY"},
+    {GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_TYPE,
+     GL_COLOR_ARRAY_STRIDE, 0, "GL_COLOR_ARRAY"},
+    {GL_INDEX_ARRAY, GL_INDEX_ARRAY_POINTER, 0, GL_INDEX_ARRAY_TYPE, GL_INDEX_ARRAY_STRIDE, 1,
+     "GL_INDEX_ARRAY"},
+    // Edge flags are one GLboolean each, with no type to ask for.
+    {GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_POINTER, 0, 0, GL_EDGE_FLAG_ARRAY_STRIDE, 1,
+     "GL_EDGE_FLAG_ARRAY"},
+    {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_SIZE,
+     GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE, 0, "GL_TEXTURE_COORD_ARRAY"},
+};
+
+void use(Binding *binding, int delta)
+{
+    if (binding)
+        binding->uses += delta;
+}
+
+void readSlot(ContextState &state, Slot &slot, const SlotQueries &q)
+{
+    Slot now;
+    now.enabled = glEnabled(q.cap);
+    now.pointer = glPointer(q.pointer);
+    now.binding = bindingAt(state, now.pointer);
+    if (now.binding) {
+        // Formats matter only where the library copies for the GL.
+        now.offset = static_cast<const unsigned char *>(now.pointer) - now.binding->memory;
+        GLint size = q.fixedSize ? q.fixedSize : glInteger(q.size);
+        now.elementBytes = q.type ? elementBytes(size, glInteger(q.type)) : 1;
+        GLint stride = glInteger(q.stride);
+        now.stride = stride > 0 ? stride : now.elementBytes;
+    }
+    use(now.binding, 1);
+    use(slot.binding, -1);
+    slot = now;
+}
+
+void pushEntry(ContextState &state)
+{
+    try {
+        std::vector<Binding *> entry;
+        for (Slot &slot : state.slots)
+            if (slot.binding)
+                entry.push_back(slot.binding);
+        state.stack.push_back(std::move(entry));
+    } catch (const std::bad_alloc &) {
+        // The GL's entry may name any binding now: none is freed before teardown.
+        state.keepAll = true;
+        return;
+    }
+    for (Binding *binding : state.stack.back())
+        use(binding, 1);
+}
+
+void popEntry(ContextState &state)
+{
+    for (Binding *binding : state.stack.back())
+        use(binding, -1);
+    state.stack.pop_back();
+}
+
+void releaseBinding(JNIEnv *env, Binding &binding)
+{
+    if (env && binding.array)
+        env->DeleteGlobalRef(binding.array);
+    std::free(binding.memory);
+    binding.array = nullptr;
+    binding.memory = nullptr;
+}
+
+// Drops the bindings that neither a slot nor a stacked entry names.
+void collect(JNIEnv *env, ContextState &state)
+{
+    if (state.keepAll)
+        return;
+    auto unused = [env](std::unique_ptr<Binding> &binding) {
+        if (binding->uses > 0)
+            return false;
+        releaseBinding(env, *binding);
+        return true;
+    };
+    auto &all = state.bindings;
+    all.erase(std::remove_if(all.begin(), all.end(), unused), all.end());
+}
+
+void releaseAll(JNIEnv *env, ContextState &state)
+{
+    for (auto &binding : state.bindings)
+        releaseBinding(env, *binding);
+    state.bindings.clear();
+    state.slots.assign(state.slots.size(), Slot{});
+    state.stack.clear();
+    releaseBuffer(env, state.feedback);
+    releaseBuffer(env, state.selection);
+    state.indices = {};
+    state.gone = true;
+}
+
+// Registry of the states by GLX context; never destroyed, since Java threads
+// may still call in while the process exits.
+struct Registry {
+    std::mutex lock;
+    std::unordered_map<jlong, std::shared_ptr<ContextState>> states;
+    std::atomic<uint64_t> generation{1};
+};
+Registry &registry()
+{
+    static Registry *instance = new Registry;
+    return *instance;
+}
+
+// Mesa's own current context: a thread-local read, where GLVND's
+// glXGetCurrentContext costs a system call (it checks for a fork) at every
+// call. Only a hint that the current context is still the one this thread
+// last asked GLX about; null where the GL is not Mesa's.
+using MesaContext = void *(*)();
+std::atomic<MesaContext> mesaContextEntry{nullptr};
+std::atomic<bool> mesaContextSought{false};
+
+void *mesaContext()
+{
+    MesaContext entry = mesaContextEntry.load(std::memory_order_relaxed);
+    return entry ? entry() : nullptr;
+}
+
+// Looks for it once a GL context exists, without loading anything.
+void seekMesaContext()
+{
+    if (mesaContextSought.exchange(true))
+        return;
+    if (void *glapi = dlopen("libglapi.so.0", RTLD_LAZY | RTLD_NOLOAD))
+        mesaContextEntry.store(reinterpret_cast<MesaContext>(dlsym(glapi, "_glapi_get_context")));
+}
+
+// What this thread last found for its current context (also that nothing
+// was kept for it), valid while no state was made or torn down.
+struct Recent {
+    jlong key = 0;
+    void *mesa = nullptr;
+    uint64_t generation = 0;
+    std::shared_ptr<ContextState> state;
+};
+thread_local Recent recent;
+
+std::shared_ptr<ContextState> lookup(jlong key, void *mesa, JNIEnv *env)
+{
+    Registry &r = registry();
+    uint64_t generation = r.generation.load(std::memory_order_acquire);
+    if (recent.key == key && recent.generation == generation && (recent.state || !env))
+        return recent.state;
+    std::shared_ptr<ContextState> state;
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        auto it = r.states.find(key);
+        if (it != r.states.end()) {
+            state = it->second;
+        } else if (env && haveQueries()) {
+            try {
+                state = std::make_shared<ContextState>();
+                env->GetJavaVM(&state->vm);
+                state->units = textureUnits();
+                state->slots.resize(kTexCoord + state->units);
+                r.states.emplace(key, state);
+            } catch (const std::bad_alloc &) {
+                throwOutOfMemory(env, "GL client state", sizeof(ContextState));
+                return nullptr;
+            }
+            // Other threads may hold "nothing kept" for this context.
+            generation = r.generation.fetch_add(1, std::memory_order_acq_rel) + 1;
+        }
+    }
+    recent = Recent{key, mesa, generation, state};
+    return state;
+}
+
+// Called by the context library right before it destroys a context.
+void contextTeardown(void *, void *glxContext)
+{
+    jlong key = static_cast<jlong>(reinterpret_cast<intptr_t>(glxContext));
+    Registry &r = registry();
+    std::shared_ptr<ContextState> state;
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        auto it = r.states.find(key);
+        if (it == r.states.end())
+            return;
+        state = std::move(it->second);
+        r.states.erase(it);
+        r.generation.fetch_add(1, std::memory_order_acq_rel);
+    }
+    if (recent.state == state)
+        recent = Recent{};
+    std::lock_guard<std::mutex> guard(state->lock);
+    JNIEnv *env = nullptr;
+    if (state->vm && state->vm->GetEnv(reinterpret_cast<void **>(&env), JNI_VERSION_1_2) != JNI_OK)
+        env = nullptr;
+    releaseAll(env, *state);
+}
+
+// Registers the teardown with the context library while this library is loaded.
+struct TeardownRegistration {
+    TeardownRegistration() { tarvekSetContextTeardown(&contextTeardown); }
+    ~TeardownRegistration() { tarvekSetContextTeardown(nullptr); }
+} teardownRegistration;
+
+} // namespace
+
+size_t letterBytes(char letter)
+{
+    switch (letter) {
+    case 'S':
+        return sizeof(jshort);
+    case 'I':
+        return sizeof(jint);
+    case 'F':
+        return sizeof(jfloat);
+    case 'D':
+        return sizeof(jdouble);
+    case 'J':
+        return sizeof(jlong);
+    default: // 'B', 'Z'
+        return 1;
+    }
+}
+
+const void *glPointer(GLenum pname)
+{
+    void *pointer = nullptr;
+    if (GetPointerv get = queryEntry(getPointervEntry, "glGetPointerv"))
+        get(pname, &pointer);
+    return pointer;
+}
+
+void throwOutOfMemory(JNIEnv *env, const char *func, size_t bytes)
+{
+    if (env->ExceptionCheck())
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: no memory for %zu bytes", func, bytes);
+    if (jclass c = env->FindClass("java/lang/OutOfMemoryError"))
+        env->ThrowNew(c, text);
+}
+
+GLint glInteger(GLenum pname)
+{
+    GLint value = 0;
+    if (GetIntegerv get = queryEntry(getIntegervEntry, "glGetIntegerv"))
+        get(pname, &value);
+    return value;
+}
+
+Held::Held(std::shared_ptr<ContextState> state) : state_(std::move(state))
+{
+    if (state_)
+        guard_ = std::unique_lock<std::mutex>(state_->lock);
+    // A state torn down while this thread waited is no state.
+    if (state_ && state_->gone) {
+        guard_ = {};
+        state_.reset();
+    }
+}
+
+Held find()
+{
+    // Drawing calls come often, also one per vertex: while Mesa's context is
+    // the one last seen, GLX is not asked again.
+    void *mesa = mesaContext();
+    if (mesa && recent.mesa == mesa &&
+        recent.generation == registry().generation.load(std::memory_order_acquire))
+        return Held(recent.state);
+    jlong key = GetCurrentGLContext();
+    return Held(key ? lookup(key, mesa, nullptr) : nullptr);
+}
+
+Held findOrCreate(JNIEnv *env)
+{
+    if (Held held = find())
+        return held;
+    seekMesaContext();
+    jlong key = GetCurrentGLContext();
+    return Held(key ? lookup(key, mesaContext(), env) : nullptr);
+}
+
+Binding *newBinding(JNIEnv *env, ContextState &state, jarray array, char letter,
+                    const char *func)
+{
+    if (array == nullptr)
+        return nullptr;
+    // The same Java array again keeps its memory: the GL's pointer stays as it was.
+    for (auto &binding : state.bindings)
+        if (binding->letter == letter && env->IsSameObject(binding->array, array))
+            return binding.get();
+    size_t bytes = static_cast<size_t>(env->GetArrayLength(array)) * letterBytes(letter);
+    Binding *made = nullptr;
+    try {
+        state.bindings.push_back(std::make_unique<Binding>());
+        made = state.bindings.back().get();
+    } catch (const std::bad_alloc &) {
+        throwOutOfMemory(env, func, sizeof(Binding));
+        return nullptr;
+    }
+    made->letter = letter;
+    made->bytes = bytes;
+    made->memory = static_cast<unsigned char *>(std::calloc(bytes + kBindingSlack, 1));
+    made->array = made->memory ? env->NewGlobalRef(array) : nullptr;
+    if (!made->array) {
+        releaseBinding(env, *made);
+        state.bindings.pop_back();
+        throwOutOfMemory(env, func, bytes + kBindingSlack);
+        return nullptr;
+    }
+    return made;
+}
+
+Binding *bindingAt(ContextState &state, const void *pointer)
+{
+    auto *p = static_cast<const unsigned char *>(pointer);
+    if (!p)
+        return nullptr;
+    for (auto &binding : state.bindings)
+        if (binding->memory && p >= binding->memory &&
+            p < binding->memory + binding->bytes + kBindingSlack)
+            return binding.get();
+    return nullptr;
+}
+
+void sync(JNIEnv *env, ContextState &state)
+{
+    for (int kind = kVertex; kind < kTexCoord; kind++)
+        readSlot(state, state.slots[kind], kQueries[kind]);
+    // Only units that were ever client-active can hold an array of the library's.
+    ClientActiveTexture active = state.units > 1 ? clientActiveEntry.load() : nullptr;
+    GLint wasActive = active ? glInteger(GL_CLIENT_ACTIVE_TEXTURE) : GL_TEXTURE0;
+    state.unitsSeen = std::clamp<int>(wasActive - GL_TEXTURE0 + 1, state.unitsSeen, state.units);
+    for (int unit = 0; unit < state.unitsSeen; unit++) {
+        if (state.unitsSeen > 1)
+            active(GL_TEXTURE0 + unit);
+        readSlot(state, state.slots[kTexCoord + unit], kQueries[kTexCoord]);
+    }
+    if (state.unitsSeen > 1)
+        active(wasActive);
+
+    // An entry the GL pushed keeps what was current then; one it popped
+    // (also one of a destroyed context whose address came back) frees it.
+    size_t depth = std::clamp<GLint>(glInteger(GL_CLIENT_ATTRIB_STACK_DEPTH), 0, 64);
+    while (state.stack.size() > depth)
+        popEntry(state);
+    while (state.stack.size() < depth && !state.keepAll)
+        pushEntry(state);
+
+    if (state.feedback.memory && glPointer(GL_FEEDBACK_BUFFER_POINTER) != state.feedback.memory)
+        releaseBuffer(env, state.feedback);
+    if (state.selection.memory &&
+        glPointer(GL_SELECTION_BUFFER_POINTER) != state.selection.memory)
+        releaseBuffer(env, state.selection);
+    collect(env, state);
+}
+
+void releaseBuffer(JNIEnv *env, KeptBuffer &buffer)
+{
+    if (env && buffer.array)
+        env->DeleteGlobalRef(buffer.array);
+    std::free(buffer.memory);
+    buffer = KeptBuffer{};
+}
+
+void settle(JNIEnv *env, KeptBuffer &current, KeptBuffer candidate, GLenum pname)
+{
+    if (candidate.memory && glPointer(pname) == candidate.memory) {
+        releaseBuffer(env, current);
+        current = candidate;
+    } else {
+        releaseBuffer(env, candidate);
+    }
+}
+
+const char *slotName(const ContextState &, size_t slot, char *text, size_t size)
+{
+    if (slot < kTexCoord)
+        return kQueries[slot].name;
+    std::snprintf(text, size, "GL_TEXTURE_COORD_ARRAY of GL_TEXTURE%zu", slot - kTexCoord);
+    return text;
+}
+
+} // namespace tarvek::kept

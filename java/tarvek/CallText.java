@@ -1,0 +1,105 @@
+package tarvek;
+
+import java.lang.reflect.Array;
+import java.util.Locale;
+
+/**
+ * A GL call written out for people: the function, each argument by name,
+ * arrays briefly (their type, length and first few elements). The checking
+ * and tracing layers name calls this way.
+ */
+final class CallText {
+    /** Elements of an array that are written out before "...". */
+    static final int SHOWN = 4;
+
+    private final StringBuilder text;
+    private boolean first = true;
+
+    /**
+     * The start of a call of the named function.
+     *
+     * @param function the GL function's name
+     */
+    CallText(String function) {
+        text = new StringBuilder(64).append(function).append('(');
+    }
+
+    private StringBuilder next(String name) {
+        if (!first)
+            text.append(", ");
+        first = false;
+        return text.append(name).append('=');
+    }
+
+    /** An enumerant or bit mask, in hexadecimal as the GL headers write them. */
+    CallText hex(String name, int value) {
+        next(name).append(hex(value));
+        return this;
+    }
+
+    /**
+     * A scalar as Java writes it; an array of any element type, or an array of
+     * arrays, by its type, its length and its first elements (of an array of
+     * arrays, their types and lengths).
+     */
+    CallText arg(String name, Object value) {
+        StringBuilder s = next(name);
+        if (value == null || !value.getClass().isArray()) {
+            s.append(value);
+            return this;
+        }
+        int length = Array.getLength(value);
+        s.append(typeName(value.getClass().getComponentType())).append('[').append(length).append("]{");
+        for (int i = 0; i < Math.min(length, SHOWN); i++) {
+            if (i > 0)
+                s.append(", ");
+            Object e = Array.get(value, i);
+            if (e == null)
+                s.append("null");
+            else if (e.getClass().isArray())
+                s.append(typeName(e.getClass().getComponentType())).append('[').append(Array.getLength(e)).append(']');
+            else
+                s.append(e);
+        }
+        if (length > SHOWN)
+            s.append(", ...");
+        s.append('}');
+        return this;
+    }
+
+    private static String typeName(Class<?> element) {
+        return element.isArray() ? typeName(element.getComponentType()) + "[]" : element.getName();
+    }
+
+    /** The call as written so far, closed: {@code name(a=1, b=2)}. */
+    @Override
+    public String toString() {
+        return text + ")";
+    }
+
+    static String hex(int value) {
+        String digits = Integer.toHexString(value).toUpperCase(Locale.ROOT);
+        return "0x" + "0000".substring(Math.min(4, digits.length())) + digits;
+    }
+
+    /**
+     * The name of a GL error code, as the GL headers spell it.
+     *
+     * @param error what glGetError answered
+     * @return the name, or "GL error 0x..." for a code the GL headers do not name
+     */
+    static String errorName(int error) {
+        switch (error) {
+        case GLEnum.GL_NO_ERROR: return "GL_NO_ERROR";
+        case GLEnum.GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+        case GLEnum.GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+        case GLEnum.GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+        case GLEnum.GL_STACK_OVERFLOW: return "GL_STACK_OVERFLOW";
+        case GLEnum.GL_STACK_UNDERFLOW: return "GL_STACK_UNDERFLOW";
+        case GLEnum.GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+        case GLEnum.GL_TABLE_TOO_LARGE: return "GL_TABLE_TOO_LARGE";
+        case 0x0506: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        default: return "GL error " + hex(error);
+        }
+    }
+}

@@ -1,0 +1,304 @@
+package tarvek;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static tarvek.GLEnum.*;
+
+import java.util.Arrays;
+import java.util.List;
+import java.util.function.Consumer;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/** CheckingGL against the GL of a real context, and against a GL that records. */
+class CheckingGLTest {
+    private static final GLFunc plain = new GLFuncKoxJNI();
+    private static final byte GUARD = 0x55;
+    private final GLFunc gl = new CheckingGL(plain);
+
+    @BeforeAll
+    static void openContext() {
+        assertTrue(GlxFixture.open(16, 16), "the test's own GLX context");
+    }
+
+    @AfterAll
+    static void closeContext() {
+        GlxFixture.close();
+    }
+
+    @BeforeEach
+    void clearToKnownColour() {
+        while (plain.glGetError() != GL_NO_ERROR) {
+            // drain errors left by an earlier test
+        }
+        // No channel of this colour, in bytes, shorts or floats, holds the guard byte.
+        plain.glClearColor(1f, 0.5f, 0.25f, 1f);
+        plain.glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    @AfterEach
+    void defaultPixelStore() {
+        for (int pname : new int[] {GL_PACK_ROW_LENGTH, GL_PACK_SKIP_PIXELS, GL_PACK_SKIP_ROWS,
+                GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_PIXELS, GL_UNPACK_SKIP_ROWS,
+                GL_UNPACK_IMAGE_HEIGHT, GL_UNPACK_SKIP_IMAGES})
+            plain.glPixelStorei(pname, 0);
+        plain.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        plain.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        assertEquals(GL_NO_ERROR, plain.glGetError());
+    }
+
+    static Stream<Arguments> faultyCalls() {
+        return Stream.of(
+                Arguments.of("glEnable(cap=0x1234): GL_INVALID_ENUM",
+                        (Consumer<GLFunc>) g -> g.glEnable(0x1234)),
+                Arguments.of("glLineWidth(width=-1.0): GL_INVALID_VALUE",
+                        (Consumer<GLFunc>) g -> g.glLineWidth(-1f)),
+                Arguments.of("glPopMatrix(): GL_STACK_UNDERFLOW",
+                        (Consumer<GLFunc>) GLFunc::glPopMatrix),
+                Arguments.of("glLightfv(light=0x4000, pname=0x1234, params=float[5]{1.0, 2.0, 3.0, 4.0, ...}):"
+                        + " GL_INVALID_ENUM",
+                        (Consumer<GLFunc>) g -> g.glLightfv(GL_LIGHT0, 0x1234, new float[] {1, 2, 3, 4, 5})),
+                Arguments.of("glTexImage2D(target=0x0DE1, level=0, internalFormat=6408, width=-1, height=1,"
+                        + " border=0, format=0x1908, type=0x1401, pixels=null): GL_INVALID_VALUE",
+                        (Consumer<GLFunc>) g -> g.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, -1, 1, 0, GL_RGBA,
+                                GL_UNSIGNED_BYTE, (byte[]) null)),
+                Arguments.of("glEnd(): GL_INVALID_OPERATION",
+                        (Consumer<GLFunc>) GLFunc::glEnd));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("faultyCalls")
+    void aGLErrorThrowsNamingTheCallItsArgumentsAndTheError(String message, Consumer<GLFunc> call) {
+        GLException e = assertThrows(GLException.class, () -> call.accept(gl));
+        assertEquals(message, e.getMessage());
+        assertEquals(GL_NO_ERROR, plain.glGetError(), "the error is read, not left behind");
+    }
+
+    @Test
+    void betweenBeginAndEndNoErrorIsAskedAndEndReportsWhatHappenedInside() {
+        // Mesa raises GL_INVALID_OPERATION for a glGetError inside: a clean
+        // primitive would fail at glEnd if the layer asked there.
+        gl.glBegin(GL_TRIANGLES);
+        gl.glColor3f(1f, 0f, 0f);
+        gl.glVertex2f(0f, 0f);
+        gl.glVertex2f(1f, 0f);
+        gl.glVertex2f(0f, 1f);
+        gl.glEnd();
+
+        gl.glBegin(GL_POINTS);
+        gl.glEnable(GL_LIGHTING);
+        GLException e = assertThrows(GLException.class, gl::glEnd);
+        assertEquals("glEnd(): GL_INVALID_OPERATION (raised since glBegin)", e.getMessage());
+        assertTrue(!plain.glIsEnabled(GL_LIGHTING));
+
+        gl.glBegin(GL_POINTS);
+        GLException inside = assertThrows(GLException.class, gl::glGetError);
+        assertEquals("glGetError() between glBegin and glEnd: GL_INVALID_OPERATION", inside.getMessage());
+        gl.glEnd();
+        assertEquals(GL_NO_ERROR, gl.glGetError());
+    }
+
+    // Pack states and images whose readback Mesa writes to exactly the byte
+    // PixelStore names, and no further.
+    static Stream<Arguments> packCases() {
+        return Stream.of(
+                // width, height, format, type, alignment, row length, skip pixels, skip rows
+                Arguments.of(3, 3, GL_RGB, GL_UNSIGNED_BYTE, 4, 0, 0, 0),
+                Arguments.of(3, 3, GL_RGB, GL_UNSIGNED_BYTE, 1, 0, 0, 0),
+                Arguments.of(5, 2, GL_RGBA, GL_UNSIGNED_BYTE, 8, 7, 2, 1),
+                Arguments.of(3, 2, GL_BGR, GL_UNSIGNED_SHORT, 8, 0, 1, 2),
+                Arguments.of(2, 3, GL_LUMINANCE_ALPHA, GL_FLOAT, 4, 5, 3, 0),
+                Arguments.of(7, 1, GL_RED, GL_UNSIGNED_BYTE, 8, 0, 0, 0),
+                Arguments.of(3, 3, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 4, 0, 0, 0),
+                Arguments.of(4, 4, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, 2, 6, 1, 1));
+    }
+
+    @ParameterizedTest(name = "{0}x{1} format {2} type {3} alignment {4} row {5} skip {6},{7}")
+    @MethodSource("packCases")
+    void readPixelsIsHeldToTheBytesThePackStateMakes(int width, int height, int format, int type,
+            int alignment, int rowLength, int skipPixels, int skipRows) {
+        plain.glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        plain.glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+        plain.glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
+        plain.glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
+        int need = (int) PixelStore.query(plain, true, false).bytes(width, height, 1, format, type);
+
+        byte[] roomy = guarded(need + 16);
+        plain.glReadPixels(0, 0, width, height, format, type, roomy);
+        assertEquals(GL_NO_ERROR, plain.glGetError());
+        assertEquals(need, lastWritten(roomy) + 1, "Mesa's last written byte");
+
+        refusedShort(() -> gl.glReadPixels(0, 0, width, height, format, type, new byte[need - 1]),
+                "glReadPixels: pixels has " + (need - 1) + " elements, " + need + " needed (" + need + " bytes)");
+        byte[] exact = guarded(need);
+        gl.glReadPixels(0, 0, width, height, format, type, exact);
+        assertArrayEquals(Arrays.copyOf(roomy, need), exact);
+
+        int ints = (need + 3) / 4;
+        refusedShort(() -> gl.glReadPixels(0, 0, width, height, format, type, new int[ints - 1]),
+                "glReadPixels: pixels has " + (ints - 1) + " elements, " + ints + " needed (" + need + " bytes)");
+        gl.glReadPixels(0, 0, width, height, format, type, new int[ints]);
+        refusedNull(() -> gl.glReadPixels(0, 0, width, height, format, type, (float[]) null),
+                "glReadPixels: pixels is null, " + (need + 3) / 4 + " elements needed");
+    }
+
+    @Test
+    void getTexImageIsHeldToTheSizeOfTheLevel() {
+        int texture = texture2D(5, 3);
+        plain.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        int need = 2 * 16 + 15;
+        byte[] roomy = guarded(need + 8);
+        plain.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, roomy);
+        assertEquals(need, lastWritten(roomy) + 1, "Mesa's last written byte");
+
+        refusedShort(() -> gl.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, new byte[need - 1]),
+                "glGetTexImage: pixels has 46 elements, 47 needed (47 bytes)");
+        refusedShort(() -> gl.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, new short[23]),
+                "glGetTexImage: pixels has 23 elements, 24 needed (47 bytes)");
+        byte[] exact = guarded(need);
+        gl.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, exact);
+        assertArrayEquals(Arrays.copyOf(roomy, need), exact);
+        // A level that does not exist holds nothing.
+        gl.glGetTexImage(GL_TEXTURE_2D, 4, GL_RGB, GL_UNSIGNED_BYTE, new byte[0]);
+        plain.glDeleteTextures(1, new int[] {texture});
+    }
+
+    @Test
+    void texImagesAreHeldToTheUnpackStateAndAShortOneReachesNoGL() {
+        int texture = texture2D(1, 1);
+        plain.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        // 3 x 3 RGB bytes: rows of 9 bytes padded to 12, the last one not.
+        refusedShort(() -> gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 3, 3, 0, GL_RGB, GL_UNSIGNED_BYTE, new byte[32]),
+                "glTexImage2D: pixels has 32 elements, 33 needed (33 bytes)");
+        assertEquals(1, level(GL_TEXTURE_2D, GL_TEXTURE_WIDTH), "the short array reached no GL");
+
+        byte[] image = new byte[33];
+        image[30] = 10;
+        image[31] = 20;
+        image[32] = 30;
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 3, 3, 0, GL_RGB, GL_UNSIGNED_BYTE, image);
+        byte[] back = new byte[33];
+        gl.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, back);
+        assertArrayEquals(new byte[] {10, 20, 30}, Arrays.copyOfRange(back, 30, 33), "the last texel");
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 3, 3, 0, GL_RGB, GL_UNSIGNED_BYTE, (byte[]) null);
+
+        // Three dimensions: images of IMAGE_HEIGHT rows, SKIP_IMAGES of them first.
+        plain.glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 3);
+        plain.glPixelStorei(GL_UNPACK_SKIP_IMAGES, 1);
+        int need = (1 + 1) * 3 * 8 + 8 + 8;
+        refusedShort(() -> gl.glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, 2, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                new int[need / 4 - 1]), "glTexImage3D: pixels has 15 elements, 16 needed (64 bytes)");
+        gl.glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, 2, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, new int[need / 4]);
+        plain.glDeleteTextures(1, new int[] {texture});
+    }
+
+    @Test
+    void countsFromTheArgumentsAloneAreRefusedBeforeAnyNativeCall() {
+        RecordingGL recorder = new RecordingGL();
+        GLFunc checking = new CheckingGL(recorder.gl);
+        refusedShort(() -> checking.glGetFloatv(GL_MODELVIEW_MATRIX, new float[15]),
+                "glGetFloatv: params has 15 elements, 16 needed");
+        refusedShort(() -> checking.glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, new float[2]),
+                "glLightfv: params has 2 elements, 3 needed");
+        refusedShort(() -> checking.glCallLists(3, GL_SHORT, new byte[5]),
+                "glCallLists: lists has 5 elements, 6 needed (6 bytes)");
+        refusedShort(() -> checking.glMap1f(GL_MAP1_VERTEX_3, 0f, 1f, 3, 4, new float[11]),
+                "glMap1f: points has 11 elements, 12 needed");
+        refusedNull(() -> checking.glLoadMatrixd(null), "glLoadMatrixd: m is null, 16 elements needed");
+        assertEquals(List.of(), recorder.calls);
+
+        checking.glGetFloatv(GL_CURRENT_COLOR, new float[4]);
+        checking.glCallLists(0, GL_SHORT, (byte[]) null);
+        assertEquals(List.of("glGetFloatv", "glGetError", "glCallLists", "glGetError"), recorder.calls);
+    }
+
+    @Test
+    void stateCountsComeFromThePixelStoreAskedOfTheWrappedGL() {
+        RecordingGL recorder = new RecordingGL();
+        GLFunc checking = new CheckingGL(recorder.gl);
+        recorder.integers.put(GL_UNPACK_ALIGNMENT, 2);
+        recorder.integers.put(GL_UNPACK_ROW_LENGTH, 20);
+        recorder.integers.put(GL_UNPACK_SKIP_ROWS, 1);
+        recorder.integers.put(GL_UNPACK_SKIP_PIXELS, 3);
+        // A bitmap row of 20 bits takes 3 bytes, padded to 4: a skipped row, a
+        // first row, and the last row's bits 3 to 12.
+        refusedShort(() -> checking.glBitmap(10, 2, 0f, 0f, 0f, 0f, new byte[9]),
+                "glBitmap: bitmap has 9 elements, 10 needed (10 bytes)");
+        refusedShort(() -> checking.glDrawPixels(2, 2, GL_LUMINANCE, GL_UNSIGNED_BYTE, new byte[44]),
+                "glDrawPixels: pixels has 44 elements, 45 needed (45 bytes)");
+        assertEquals(List.of(), recorder.glCalls());
+        checking.glBitmap(10, 2, 0f, 0f, 0f, 0f, new byte[10]);
+        // Nothing to draw needs no array; a format this layer does not know is left to the GL.
+        checking.glBitmap(0, 0, 0f, 0f, 5f, 0f, null);
+        checking.glDrawPixels(2, 2, 0x1234, GL_UNSIGNED_BYTE, new byte[1]);
+        assertEquals(List.of("glBitmap", "glBitmap", "glDrawPixels"), recorder.glCalls());
+
+        // Between glBegin and glEnd the GL refuses the transfer and the query alike.
+        recorder.calls.clear();
+        checking.glBegin(GL_POINTS);
+        checking.glDrawPixels(2, 2, GL_LUMINANCE, GL_UNSIGNED_BYTE, new byte[1]);
+        checking.glEnd();
+        assertEquals(List.of("glBegin", "glDrawPixels", "glEnd", "glGetError"), recorder.calls);
+    }
+
+    @Test
+    void everyErrorTheGLHoldsIsNamedAndUnknownCodesInHexadecimal() {
+        RecordingGL recorder = new RecordingGL();
+        recorder.errors.addAll(List.of(GL_OUT_OF_MEMORY, GL_TABLE_TOO_LARGE, 0x9999));
+        GLException e = assertThrows(GLException.class,
+                () -> new CheckingGL(recorder.gl).glColor3ub((byte) -1, (byte) 0, (byte) 7));
+        assertEquals("glColor3ub(red=255, green=0, blue=7): GL_OUT_OF_MEMORY, GL_TABLE_TOO_LARGE,"
+                + " GL error 0x9999", e.getMessage());
+    }
+
+    private static void refusedShort(Runnable call, String message) {
+        assertEquals(message, assertThrows(ArrayIndexOutOfBoundsException.class, call::run).getMessage());
+    }
+
+    private static void refusedNull(Runnable call, String message) {
+        assertEquals(message, assertThrows(NullPointerException.class, call::run).getMessage());
+    }
+
+    private static byte[] guarded(int length) {
+        byte[] a = new byte[length];
+        Arrays.fill(a, GUARD);
+        return a;
+    }
+
+    private static int lastWritten(byte[] a) {
+        int last = a.length - 1;
+        while (last >= 0 && a[last] == GUARD)
+            last--;
+        return last;
+    }
+
+    // A bound 2D texture of width x height RGB bytes that hold no guard byte.
+    private static int texture2D(int width, int height) {
+        int[] name = new int[1];
+        plain.glGenTextures(1, name);
+        plain.glBindTexture(GL_TEXTURE_2D, name[0]);
+        plain.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        byte[] texels = new byte[width * height * 3];
+        for (int i = 0; i < texels.length; i++)
+            texels[i] = (byte) (0x80 | i);
+        plain.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+        plain.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        assertEquals(GL_NO_ERROR, plain.glGetError());
+        return name[0];
+    }
+
+    private static int level(int target, int pname) {
+        int[] v = new int[1];
+        plain.glGetTexLevelParameteriv(target, 0, pname, v);
+        return v[0];
+    }
+}

@@ -1,0 +1,170 @@
+package tarvek;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static tarvek.GLEnum.*;
+
+import java.lang.ref.WeakReference;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
+import java.util.function.BooleanSupplier;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/** Contexts dropped while open are destroyed after garbage collection. */
+class ContextReclaimTest {
+    private static final int DROPPED = 100;
+    private final GLFunc gl = new GLFuncKoxJNI();
+
+    @BeforeAll
+    static void warmUp() {
+        assertTrue(XWindowFixture.open());
+        // The first open loads the GL's drivers; their descriptors are not the contexts'.
+        try (GLContext first = offscreen()) {
+            first.open();
+        }
+    }
+
+    private static GLContext offscreen() {
+        return new GLContext().setOffscreen(true).setSize(4, 4);
+    }
+
+    /** Opens a context the way the case says and forgets it. */
+    interface Drop {
+        void dropOne() throws Exception;
+    }
+
+    static Stream<Arguments> drops() {
+        return Stream.of(
+                Arguments.of("released on this thread", (Drop) () -> {
+                    GLContext c = offscreen();
+                    c.open();
+                    assertTrue(c.release());
+                }),
+                Arguments.of("left current on a thread that ended", (Drop) () -> {
+                    Thread t = new Thread(() -> offscreen().open());
+                    t.start();
+                    t.join();
+                }),
+                Arguments.of("an own window, released", (Drop) () -> {
+                    GLContext c = new GLContext().setWindowHandle(XWindowFixture.rootWindow())
+                            .setOwnWindow(true).setSize(4, 4);
+                    c.open();
+                    assertTrue(c.release());
+                }),
+                Arguments.of("destroyed, opened again, released", (Drop) () -> {
+                    GLContext c = offscreen();
+                    c.open();
+                    assertTrue(c.destroy());
+                    c.open();
+                    assertTrue(c.release());
+                }));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("drops")
+    void droppedContextsGiveBackTheirConnectionsWindowsAndDescriptors(String name, Drop drop)
+            throws Exception {
+        settle();
+        int sockets = XConnections.count(), descriptors = XConnections.descriptors();
+        int windows = XWindowFixture.childrenOf(XWindowFixture.rootWindow()).length;
+        for (int i = 0; i < DROPPED; i++)
+            drop.dropOne();
+        collectUntil(() -> XConnections.count() == sockets && XConnections.descriptors() == descriptors
+                && XWindowFixture.childrenOf(XWindowFixture.rootWindow()).length == windows, 30);
+        assertEquals(sockets, XConnections.count(), "X connections after collection");
+        assertEquals(descriptors, XConnections.descriptors(), "descriptors after collection");
+        assertEquals(windows, XWindowFixture.childrenOf(XWindowFixture.rootWindow()).length,
+                "children of the root window after collection");
+    }
+
+    @Test
+    void aDroppedContextGivesBackTheArraysTheGLKeptForIt() {
+        WeakReference<float[]> kept = keepAnArrayAndDrop();
+        collectUntil(() -> kept.get() == null, 30);
+        assertNull(kept.get(), "the GL library still holds the array of a reclaimed context");
+    }
+
+    // Separate, so that no local of the caller keeps the context or the array.
+    private WeakReference<float[]> keepAnArrayAndDrop() {
+        GLContext c = offscreen();
+        c.open();
+        float[] xy = {0f, 0f, 1f, 0f, 1f, 1f};
+        gl.glVertexPointer(2, GL_FLOAT, 0, xy);
+        gl.glEnableClientState(GL_VERTEX_ARRAY);
+        assertTrue(c.release());
+        return new WeakReference<>(xy);
+    }
+
+    @Test
+    void aDroppedContextWaitsForTheLiveThreadThatHasItCurrent() throws Exception {
+        settle();
+        int sockets = XConnections.count();
+        CountDownLatch dropped = new CountDownLatch(1);
+        CountDownLatch reclaimTried = new CountDownLatch(1);
+        int[] pixel = new int[1];
+        Thread holder = new Thread(() -> {
+            GLContext c = offscreen();
+            c.open();
+            c = null;
+            dropped.countDown();
+            try {
+                reclaimTried.await();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+            // Still this thread's to draw with: the reclaim left it alone.
+            gl.glClearColor(0f, 0f, 1f, 1f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+            gl.glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixel);
+        });
+        holder.start();
+        try {
+            assertTrue(dropped.await(30, TimeUnit.SECONDS));
+            assertTrue(collectUntil(() -> ContextReclaimer.waitingCount() == 1, 30),
+                    "the reclaim met the holding thread");
+            assertEquals(sockets + 1, XConnections.count(), "the held context keeps its connection");
+        } finally {
+            reclaimTried.countDown();
+            holder.join(30_000);
+        }
+        assertFalse(holder.isAlive());
+        assertEquals(0xFF0000FF, pixel[0], "the holder rendered after the reclaim was refused");
+        assertTrue(collectUntil(() -> ContextReclaimer.waitingCount() == 0 && XConnections.count() == sockets, 30),
+                "reclaimed once the holder ended: " + XConnections.count() + " sockets, not " + sockets);
+    }
+
+    /** Collects garbage until the condition holds or the seconds are up; whether it held. */
+    private static boolean collectUntil(BooleanSupplier condition, int seconds) {
+        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(seconds);
+        do {
+            System.gc();
+            if (condition.getAsBoolean())
+                return true;
+            try {
+                Thread.sleep(20);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return false;
+            }
+        } while (System.nanoTime() < deadline);
+        return condition.getAsBoolean();
+    }
+
+    /** Lets contexts that earlier tests dropped go first, so they do not move the counts. */
+    private static void settle() {
+        int[] last = {-1};
+        collectUntil(() -> {
+            int now = XConnections.count();
+            boolean steady = now == last[0] && ContextReclaimer.waitingCount() == 0;
+            last[0] = now;
+            return steady;
+        }, 10);
+    }
+}

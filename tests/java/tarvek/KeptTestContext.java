@@ -1,0 +1,75 @@
+package tarvek;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static tarvek.GLEnum.*;
+
+import java.util.ArrayList;
+import java.util.List;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+
+/** A fresh offscreen context of the library per test, and what the kept-pointer tests share. */
+abstract class KeptTestContext {
+    static final int SIZE = 32;
+
+    final GLFunc gl = new GLFuncKoxJNI();
+    GLContext context;
+
+    @BeforeEach
+    void openContext() {
+        context = new GLContext().setOffscreen(true).setSize(SIZE, SIZE);
+        context.open();
+        gl.glViewport(0, 0, SIZE, SIZE);
+        gl.glClearColor(0f, 0f, 0f, 1f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glColor3f(1f, 1f, 1f);
+    }
+
+    @AfterEach
+    void destroyContext() {
+        if (context != null && context.isOpen())
+            assertTrue(context.destroy());
+    }
+
+    /** The whole picture, after clearing it for the next drawing. */
+    int[] takePicture() {
+        gl.glFinish();
+        int[] picture = context.readARGB(0, 0, SIZE, SIZE);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        return picture;
+    }
+
+    /** The picture drawn so far equals that of the same triangles drawn by C. */
+    void assertDrawnAsByC(float[] xy, float[] rgb) {
+        int[] drawn = takePicture();
+        KeptReference.drawTriangles(xy, rgb);
+        int[] reference = takePicture();
+        assertTrue(litPixels(reference) > 50, "the reference draws triangles");
+        assertArrayEquals(reference, drawn);
+    }
+
+    static int litPixels(int[] picture) {
+        int lit = 0;
+        for (int p : picture)
+            if ((p & 0xFFFFFF) != 0)
+                lit++;
+        return lit;
+    }
+
+    /** Moves what the collector may move, with garbage of all sizes in between. */
+    static void churn() {
+        List<Object> garbage = new ArrayList<>();
+        for (int round = 0; round < 3; round++) {
+            for (int i = 0; i < 2000; i++)
+                garbage.add(new float[(i % 97) * 31 + 1]);
+            garbage.clear();
+            System.gc();
+        }
+    }
+
+    void assertNoGLError() {
+        assertEquals(GL_NO_ERROR, gl.glGetError(), "GL error");
+    }
+}
