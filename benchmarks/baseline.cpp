@@ -106,37 +106,31 @@ int cycle(int size)
         return OPEN_DISPLAY;
     int failed = 0;
     xErrors = 0;
+    // A step counts as failed by its result or by an X error the server
+    // answered it with; later steps are not tried.
+    auto check = [&](bool done, int step) {
+        XSync(display, False);
+        if (!done || xErrors)
+            failed = step;
+        return !failed;
+    };
     XVisualInfo *vi = glXChooseVisual(display, DefaultScreen(display), attributes);
     Pixmap pixmap = 0;
     GLXPixmap glxPixmap = 0;
     GLXContext context = nullptr;
-    if (!vi)
-        failed = CHOOSE_VISUAL;
-    if (!failed) {
+    if (check(vi != nullptr, CHOOSE_VISUAL)) {
         pixmap = XCreatePixmap(display, RootWindow(display, vi->screen), (unsigned)size,
                                (unsigned)size, (unsigned)vi->depth);
-        XSync(display, False);
-        if (!pixmap || xErrors)
-            failed = CREATE_PIXMAP;
-    }
-    if (!failed) {
-        glxPixmap = glXCreateGLXPixmap(display, vi, pixmap);
-        XSync(display, False);
-        if (!glxPixmap || xErrors)
-            failed = CREATE_GLX_PIXMAP;
-    }
-    if (!failed) {
-        context = glXCreateContext(display, vi, nullptr, True);
-        XSync(display, False);
-        if (!context || xErrors)
-            failed = CREATE_CONTEXT;
-    }
-    if (!failed) {
-        bool made = glXMakeCurrent(display, glxPixmap, context);
-        XSync(display, False);
-        if (!made || xErrors)
-            failed = MAKE_CURRENT;
-        glXMakeCurrent(display, None, nullptr);
+        if (check(pixmap != 0, CREATE_PIXMAP)) {
+            glxPixmap = glXCreateGLXPixmap(display, vi, pixmap);
+            if (check(glxPixmap != 0, CREATE_GLX_PIXMAP)) {
+                context = glXCreateContext(display, vi, nullptr, True);
+                if (check(context != nullptr, CREATE_CONTEXT)) {
+                    check(glXMakeCurrent(display, glxPixmap, context), MAKE_CURRENT);
+                    glXMakeCurrent(display, None, nullptr);
+                }
+            }
+        }
     }
     if (context)
         glXDestroyContext(display, context);

@@ -296,15 +296,33 @@ void createOffscreenDrawable(Display *display, Window root, int width, int heigh
     }
 }
 
+// One visual search: what is wanted and where, and what the search changes
+// on the way (the drawable, whether it is an own window, the X pixmap).
+struct VisualSearch {
+    Window root;
+    int width;
+    int height;
+    Features want;
+    GLXContext share;
+    jboolean offscreen;
+    Window window;      // in: the Java window; out: the drawable
+    jboolean ownWindow; // in: asked for; out: whether one is used
+    Pixmap pixmap;      // out: the offscreen X pixmap
+};
+
 // Searches for a visual, a drawable of it and a context that can be made
 // current there, relaxing the wanted features after each failed attempt.
-VisualSearchResult findVisualGlX(Display *display, Window root, Window *windowSlot, int width,
-                                 int height, jboolean doubleBuffer, jboolean stereo, jboolean rgba,
-                                 int stencilBits, int accumSize, jboolean *ownWindowSlot,
-                                 GLXContext share, jboolean offscreen, Pixmap *pixmapSlot)
+VisualSearchResult findVisualGlX(Display *display, VisualSearch &search)
 {
     VisualSearchResult result = {nullptr, nullptr, 0, nullptr};
-    const Features saved = {doubleBuffer, stereo, rgba, stencilBits, accumSize};
+    const Features saved = search.want;
+    const Window root = search.root;
+    const int width = search.width, height = search.height;
+    const GLXContext share = search.share;
+    const jboolean offscreen = search.offscreen;
+    Window *windowSlot = &search.window;
+    jboolean *ownWindowSlot = &search.ownWindow;
+    Pixmap *pixmapSlot = &search.pixmap;
     Features f = saved;
     int attempt = 0;
     bool chooseVisual = true;
@@ -545,6 +563,155 @@ void writeGrantedFeatures(JNIEnv *env, jobject obj, Display *display, XVisualInf
     }
 }
 
+// What the Java object asks of an open, with the fields the open writes back.
+struct OpenRequest {
+    jboolean offscreen = JNI_FALSE;
+    jboolean ownWindow = JNI_FALSE;
+    Features want = {JNI_FALSE, JNI_FALSE, JNI_FALSE, 0, 0};
+    jint width = 0, height = 0, shareHandle = 0, windowHandle = 0;
+    jfieldID fDoubleBuffer = nullptr, fStereo = nullptr, fRgba = nullptr, fStencil = nullptr,
+             fAccum = nullptr, fOwnWindow = nullptr, fWindow = nullptr, fPixmap = nullptr,
+             fDisplay = nullptr, fContext = nullptr;
+};
+
+// Copies gljNativeDebug into the verbose flag; a missing one keeps the old value.
+void readDebugFlag(JNIEnv *env, jclass clazz)
+{
+    jfieldID fVerbose = env->GetStaticFieldID(clazz, "gljNativeDebug", "Z");
+    if (env->ExceptionCheck()) {
+        // The flag is optional: the open goes on with the previous value.
+        env->ExceptionClear();
+        fputs("Tarvek: fverbose==0\n", stderr);
+        fflush(stderr);
+        return;
+    }
+    verbose.store(env->GetStaticBooleanField(clazz, fVerbose), std::memory_order_relaxed);
+}
+
+// Reads the request fields in their order; false at the first missing one,
+// whose NoSuchFieldError stays pending.
+bool readRequest(JNIEnv *env, jobject obj, jclass clazz, OpenRequest &r)
+{
+    jfieldID id;
+    if (!(id = fieldOf(env, clazz, "offScreenRenderer", "Z")))
+        return false;
+    r.offscreen = env->GetBooleanField(obj, id);
+    struct Flag {
+        const char *name;
+        jfieldID *field;
+        jboolean *value;
+    };
+    const Flag flags[] = {{"doubleBuffer", &r.fDoubleBuffer, &r.want.doubleBuffer},
+                          {"stereoView", &r.fStereo, &r.want.stereo},
+                          {"rgba", &r.fRgba, &r.want.rgba}};
+    for (const Flag &flag : flags) {
+        if (!(*flag.field = fieldOf(env, clazz, flag.name, "Z")))
+            return false;
+        *flag.value = env->GetBooleanField(obj, *flag.field);
+    }
+    struct Int {
+        const char *name;
+        jfieldID *field; // kept when the open writes it back
+        int *value;
+    };
+    jfieldID widthField = nullptr, heightField = nullptr;
+    const Int ints[] = {{"stencilBits", &r.fStencil, &r.want.stencilBits},
+                        {"accumSize", &r.fAccum, &r.want.accumSize},
+                        {"createwinw", &widthField, &r.width},
+                        {"createwinh", &heightField, &r.height}};
+    for (const Int &field : ints) {
+        if (!(*field.field = fieldOf(env, clazz, field.name, "I")))
+            return false;
+        *field.value = env->GetIntField(obj, *field.field);
+    }
+    if (!(r.fOwnWindow = fieldOf(env, clazz, "createOwnWindow", "Z")))
+        return false;
+    r.ownWindow = env->GetBooleanField(obj, r.fOwnWindow);
+    if (!(id = fieldOf(env, clazz, "sharedGLContextNative", "I")))
+        return false;
+    r.shareHandle = env->GetIntField(obj, id);
+    if (!(r.fWindow = fieldOf(env, clazz, "windowHandle", "I")))
+        return false;
+    r.windowHandle = env->GetIntField(obj, r.fWindow);
+    return (r.fPixmap = fieldOf(env, clazz, "pixmapHandle", "I")) != nullptr;
+}
+
+// What the open is about to try, when verbose.
+void reportRequest(const OpenRequest &r)
+{
+    fprintf(stderr, "\nTarvek:  (JAVA FOUND WINDOW HANDLE %d == 0x%x)\n", (int)r.windowHandle,
+            (unsigned)r.windowHandle);
+    if (r.offscreen)
+        fputs("\nTarvek:  (USING OFFSCREEN GLPIXMAP BUFFER,\n\t forced: !ownWindow, "
+              "window=NULL)\n",
+              stderr);
+    fflush(stderr);
+    fprintf(stderr,
+            "\nTarvek:  (try to use visuals: doubleBuffer=%d, stereoView=%d, rgba=%d, "
+            "stencilBits=%d, accumSize=%d, ownWindow=%d)\n)\n",
+            r.want.doubleBuffer, r.want.stereo, r.want.rgba, r.want.stencilBits,
+            r.want.accumSize, r.ownWindow);
+    fflush(stderr);
+}
+
+// Runs the visual search for the request, once more without RGBA when it
+// fails; the request's features and own-window flag follow what was found.
+VisualSearchResult searchContext(Display *display, OpenRequest &r, VisualSearch &search,
+                                 GljContextRef &shareEntry)
+{
+    VisualSearchResult found = {nullptr, nullptr, 0, nullptr};
+    {
+        XErrorTrap trap(display);
+        glXMakeCurrent(display, None, nullptr);
+    }
+    // A share handle the table does not know is refused like a bad share list.
+    shareEntry = gljHandlesByContext(r.shareHandle);
+    if (r.shareHandle != 0 && !shareEntry)
+        return found;
+    search.root = RootWindow(display, DefaultScreen(display));
+    search.width = r.width;
+    search.height = r.height;
+    search.share = shareEntry ? shareEntry->context : nullptr;
+    search.offscreen = r.offscreen;
+    search.window = (Window)(unsigned)r.windowHandle;
+    search.pixmap = 0;
+    for (bool rgba : {true, false}) {
+        if (!rgba) {
+            if (!r.want.rgba)
+                break;
+            r.want.rgba = JNI_FALSE;
+        }
+        search.want = r.want;
+        search.ownWindow = r.ownWindow;
+        found = findVisualGlX(display, search);
+        r.ownWindow = search.ownWindow;
+        if (found.ok)
+            break;
+    }
+    return found;
+}
+
+// Writes the granted features and the handles of a made context into the
+// object, and shows its window.
+void writeBack(JNIEnv *env, jobject obj, OpenRequest &r, const GljContext &entry)
+{
+    writeGrantedFeatures(env, obj, entry.display, entry.visual, r.fDoubleBuffer, r.fStereo,
+                         r.fRgba, r.fStencil, r.fAccum, r.want, r.ownWindow);
+    {
+        XErrorTrap trap(entry.display);
+        if (!r.offscreen) {
+            XClearWindow(entry.display, entry.drawable);
+            XMapWindow(entry.display, entry.drawable);
+        }
+        XFlush(entry.display);
+    }
+    env->SetIntField(obj, r.fWindow, (jint)entry.drawable);
+    env->SetIntField(obj, r.fPixmap, (jint)entry.pixmap);
+    env->SetIntField(obj, r.fDisplay, entry.displayHandle);
+    env->SetIntField(obj, r.fContext, entry.contextHandle);
+    env->SetBooleanField(obj, r.fOwnWindow, r.ownWindow);
+}
+
 } // namespace
 
 extern "C" {
@@ -559,95 +726,30 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
         fflush(stderr);
         return JNI_FALSE;
     }
-
-    jfieldID fVerbose = env->GetStaticFieldID(clazz, "gljNativeDebug", "Z");
-    if (env->ExceptionCheck()) {
-        // The flag is optional: the open goes on with the previous value.
-        env->ExceptionClear();
-        fVerbose = nullptr;
-    }
-    if (fVerbose) {
-        verbose.store(env->GetStaticBooleanField(clazz, fVerbose), std::memory_order_relaxed);
-    } else {
-        fputs("Tarvek: fverbose==0\n", stderr);
-        fflush(stderr);
-    }
-
+    readDebugFlag(env, clazz);
     if (isVerbose()) {
         fprintf(stderr, "Tarvek: sizes:\n jint=%d\n (Display *)=%d\n GLXContext=%d\n",
                 (int)sizeof(jint), (int)sizeof(Display *), (int)sizeof(GLXContext));
         fflush(stderr);
     }
-
-    bool ok = true;
     testX11Java();
-    if (!testJavaGLTypes(verbose.load(std::memory_order_relaxed)))
-        ok = false;
+    bool ok = testJavaGLTypes(verbose.load(std::memory_order_relaxed));
 
-    jboolean offscreen = JNI_FALSE, ownWindow = JNI_FALSE;
-    Features want = {JNI_FALSE, JNI_FALSE, JNI_FALSE, 0, 0};
-    jint width = 0, height = 0, shareHandle = 0, windowHandle = 0;
-    jfieldID fDoubleBuffer = nullptr, fStereo = nullptr, fRgba = nullptr, fStencil = nullptr,
-             fAccum = nullptr, fOwnWindow = nullptr, fWindow = nullptr, fPixmap = nullptr;
-    if (ok) {
-        jfieldID id;
-        ok = (id = fieldOf(env, clazz, "offScreenRenderer", "Z"));
-        if (ok)
-            offscreen = env->GetBooleanField(obj, id);
-        if (ok && (ok = (fDoubleBuffer = fieldOf(env, clazz, "doubleBuffer", "Z"))))
-            want.doubleBuffer = env->GetBooleanField(obj, fDoubleBuffer);
-        if (ok && (ok = (fStereo = fieldOf(env, clazz, "stereoView", "Z"))))
-            want.stereo = env->GetBooleanField(obj, fStereo);
-        if (ok && (ok = (fRgba = fieldOf(env, clazz, "rgba", "Z"))))
-            want.rgba = env->GetBooleanField(obj, fRgba);
-        if (ok && (ok = (fStencil = fieldOf(env, clazz, "stencilBits", "I"))))
-            want.stencilBits = env->GetIntField(obj, fStencil);
-        if (ok && (ok = (fAccum = fieldOf(env, clazz, "accumSize", "I"))))
-            want.accumSize = env->GetIntField(obj, fAccum);
-        if (ok && (ok = (id = fieldOf(env, clazz, "createwinw", "I"))))
-            width = env->GetIntField(obj, id);
-        if (ok && (ok = (id = fieldOf(env, clazz, "createwinh", "I"))))
-            height = env->GetIntField(obj, id);
-        if (ok && (ok = (fOwnWindow = fieldOf(env, clazz, "createOwnWindow", "Z"))))
-            ownWindow = env->GetBooleanField(obj, fOwnWindow);
-        if (ok && (ok = (id = fieldOf(env, clazz, "sharedGLContextNative", "I"))))
-            shareHandle = env->GetIntField(obj, id);
-        if (ok && (ok = (fWindow = fieldOf(env, clazz, "windowHandle", "I"))))
-            windowHandle = env->GetIntField(obj, fWindow);
-        if (ok)
-            ok = (fPixmap = fieldOf(env, clazz, "pixmapHandle", "I"));
-    }
-
-    if (offscreen) {
-        ownWindow = JNI_FALSE;
-        windowHandle = 0;
-    } else if (windowHandle == 0) {
+    OpenRequest request;
+    ok = ok && readRequest(env, obj, clazz, request);
+    if (request.offscreen) {
+        request.ownWindow = JNI_FALSE;
+        request.windowHandle = 0;
+    } else if (request.windowHandle == 0) {
         gljFail("\nTarvek ERROR: given native window == NULL !\n",
                 "no window handle was given: set the X window of a component, or ask for an "
                 "offscreen context");
         ok = false;
     }
-
-    if (isVerbose()) {
-        fprintf(stderr, "\nTarvek:  (JAVA FOUND WINDOW HANDLE %d == 0x%x)\n", (int)windowHandle,
-                (unsigned)windowHandle);
-        if (offscreen)
-            fputs("\nTarvek:  (USING OFFSCREEN GLPIXMAP BUFFER,\n\t forced: !ownWindow, "
-                  "window=NULL)\n",
-                  stderr);
-        fflush(stderr);
-        fprintf(stderr,
-                "\nTarvek:  (try to use visuals: doubleBuffer=%d, stereoView=%d, rgba=%d, "
-                "stencilBits=%d, accumSize=%d, ownWindow=%d)\n)\n",
-                want.doubleBuffer, want.stereo, want.rgba, want.stencilBits, want.accumSize,
-                ownWindow);
-        fflush(stderr);
-    }
-
-    jfieldID fDisplay = nullptr, fContext = nullptr;
-    if (ok)
-        ok = (fDisplay = fieldOf(env, clazz, "displayHandle", "I")) &&
-             (fContext = fieldOf(env, clazz, "glContext", "I"));
+    if (isVerbose())
+        reportRequest(request);
+    ok = ok && (request.fDisplay = fieldOf(env, clazz, "displayHandle", "I")) &&
+         (request.fContext = fieldOf(env, clazz, "glContext", "I"));
     if (!ok)
         return JNI_FALSE;
 
@@ -660,7 +762,6 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
     }
     auto entry = std::make_shared<GljContext>();
     entry->display = display; // the entry closes the connection when it goes
-
     if (!glXQueryExtension(display, nullptr, nullptr)) {
         gljFail("Tarvek ERROR: Can not query glx extension -> Server does not support OpenGL\n",
                 "the X server of display %s offers no GLX, so it cannot render GL",
@@ -671,67 +772,30 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
         printf("GLX by %s Version %s\n", glXGetClientString(display, GLX_VENDOR),
                glXGetClientString(display, GLX_VERSION));
 
-    // A share handle the table does not know is refused like a bad share list.
-    GljContextRef shareEntry = gljHandlesByContext(shareHandle);
-    bool shareKnown = shareHandle == 0 || shareEntry;
-
-    Window root = RootWindow(display, DefaultScreen(display));
-    {
-        XErrorTrap trap(display);
-        glXMakeCurrent(display, None, nullptr);
-    }
-    Window drawable = (Window)(unsigned)windowHandle;
-    Pixmap pixmap = 0;
-    VisualSearchResult found = {nullptr, nullptr, 0, nullptr};
-    if (shareKnown) {
-        GLXContext share = shareEntry ? shareEntry->context : nullptr;
-        found = findVisualGlX(display, root, &drawable, width, height, want.doubleBuffer,
-                              want.stereo, want.rgba, want.stencilBits, want.accumSize,
-                              &ownWindow, share, offscreen, &pixmap);
-        if (!found.ok && want.rgba) {
-            want.rgba = JNI_FALSE;
-            found = findVisualGlX(display, root, &drawable, width, height, want.doubleBuffer,
-                                  want.stereo, want.rgba, want.stencilBits, want.accumSize,
-                                  &ownWindow, share, offscreen, &pixmap);
-        }
-    }
+    VisualSearch search = {};
+    GljContextRef shareEntry;
+    VisualSearchResult found = searchContext(display, request, search, shareEntry);
     if (!found.ok) {
         gljHandlesNoteCurrent(glXGetCurrentContext());
-        gljExplainFailedSearch(display, (Window)(unsigned)windowHandle, offscreen, width, height,
-                               shareKnown);
+        gljExplainFailedSearch(display, (Window)(unsigned)request.windowHandle, request.offscreen,
+                               request.width, request.height,
+                               request.shareHandle == 0 || shareEntry != nullptr);
         fputs("Tarvek ERROR: GETTING GC FAILED\n", stderr);
         fflush(stderr);
-        if (offscreen)
-            freePixmap(display, &pixmap);
+        if (request.offscreen)
+            freePixmap(display, &search.pixmap);
         return JNI_FALSE;
     }
 
     entry->context = found.context;
     entry->visual = found.visual;
     entry->visualList = found.list;
-    entry->drawable = drawable;
-    entry->pixmap = pixmap;
+    entry->drawable = search.window;
+    entry->pixmap = search.pixmap;
     entry->sharesWith = shareEntry;
     gljHandlesAdd(entry);
     gljHandlesNoteCurrent(glXGetCurrentContext());
-
-    writeGrantedFeatures(env, obj, display, found.visual, fDoubleBuffer, fStereo, fRgba,
-                         fStencil, fAccum, want, ownWindow);
-
-    {
-        XErrorTrap trap(display);
-        if (!offscreen) {
-            XClearWindow(display, drawable);
-            XMapWindow(display, drawable);
-        }
-        XFlush(display);
-    }
-
-    env->SetIntField(obj, fWindow, (jint)drawable);
-    env->SetIntField(obj, fPixmap, (jint)pixmap);
-    env->SetIntField(obj, fDisplay, entry->displayHandle);
-    env->SetIntField(obj, fContext, entry->contextHandle);
-    env->SetBooleanField(obj, fOwnWindow, ownWindow);
+    writeBack(env, obj, request, *entry);
     return JNI_TRUE;
 }
 

@@ -299,7 +299,7 @@ void readPixels(jint x, jint y, jint width, jint height, jint format, jint type,
     if (rowBytes == 0 || height <= 0) {
         glReadPixels(x, y, width, height, (GLenum)format, (GLenum)type, pixels);
     } else {
-        const jint band = (jint)std::max<size_t>(1, (256 * 1024) / rowBytes);
+        const jint band = (jint)std::max<size_t>(1, (64 * 1024) / rowBytes);
         for (jint first = 0; first < height; first += band) {
             jint rows = std::min(band, height - first);
             glReadPixels(x, y + first, width, rows, (GLenum)format, (GLenum)type,

@@ -15,6 +15,7 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** Offscreen contexts: what the open writes back, and the pictures read back from them. */
@@ -106,6 +107,34 @@ class OffscreenContextTest {
         assertTrue(c.gljIsContextCurrentNative(0), "no context current afterwards");
         assertEquals(null, XWindowFixture.geometryOf(pixmap), "the X pixmap is freed");
         assertFalse(c.destroy(), "a second destroy fails");
+    }
+
+    /** Rows of their own colour: red and green count the row, blue is 0x80. */
+    @ParameterizedTest(name = "{0} x {1}, format {2}")
+    @CsvSource({"100, 300, 6408", "100, 300, 6407", "1000, 70, 6408", "7, 1, 6407"})
+    void everyRowOfATallReadLandsFlippedInTheInts(int width, int height, int format) {
+        GLContext c = open(new GLContext().setOffscreen(true).setSize(width, height));
+        gl.glEnable(GL_SCISSOR_TEST);
+        for (int y = 0; y < height; y++) {
+            gl.glScissor(0, y, width, 1);
+            gl.glClearColor((y & 0xFF) / 255f, (y >> 8) / 255f, 0x80 / 255f, 1f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+        }
+        gl.glDisable(GL_SCISSOR_TEST);
+        int read = c.isDoubleBuffer() ? GL_BACK : GL_FRONT;
+        int bytesPerPixel = format == GL_RGBA ? 4 : 3;
+        byte[] bytes = new byte[width * height * bytesPerPixel];
+        int[] argb = new int[width * height];
+        c.gljReadPixelGL2AWT(0, 0, width, height, format, GL_UNSIGNED_BYTE, read, bytes, argb);
+        for (int y = 0; y < height; y++) {
+            int expected = 0xFF000080 | (y & 0xFF) << 16 | (y >> 8) << 8;
+            for (int x : new int[] {0, width / 2, width - 1})
+                assertEquals(Integer.toHexString(expected), Integer.toHexString(argb[(height - 1 - y) * width + x]),
+                        "row " + y + " column " + x);
+        }
+        byte[] once = new byte[bytes.length];
+        c.readPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, read, once);
+        assertArrayEquals(once, bytes, "the bytes as one read gives them");
     }
 
     @Test
