@@ -10,9 +10,7 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -20,20 +18,10 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** CheckingGL against the GL of a real context, and against a GL that records. */
-class CheckingGLTest {
+class CheckingGLTest extends GlxContextTest {
     private static final GLFunc plain = new GLFuncKoxJNI();
     private static final byte GUARD = 0x55;
     private final GLFunc gl = new CheckingGL(plain);
-
-    @BeforeAll
-    static void openContext() {
-        assertTrue(GlxFixture.open(16, 16), "the test's own GLX context");
-    }
-
-    @AfterAll
-    static void closeContext() {
-        GlxFixture.close();
-    }
 
     @BeforeEach
     void clearToKnownColour() {

@@ -8,28 +8,16 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
 
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.ValueSource;
 
 /** GL wrappers with arrays against the real GL of a current context. */
-class GLArrayTest {
+class GLArrayTest extends GlxContextTest {
     private static final GLFunc gl = new GLFuncKoxJNI();
     private static final int SIZE = 4;
     private static final int BYTES = SIZE * SIZE * 4;
-
-    @BeforeAll
-    static void openContext() {
-        assertTrue(GlxFixture.open(16, 16), "the test's own GLX context");
-    }
-
-    @AfterAll
-    static void closeContext() {
-        GlxFixture.close();
-    }
 
     @BeforeEach
     void noErrorsLeft() {
@@ -69,7 +57,7 @@ class GLArrayTest {
 
         int[] viewport = new int[4];
         gl.glGetIntegerv(GL_VIEWPORT, viewport);
-        assertArrayEquals(new int[] {0, 0, 16, 16}, viewport);
+        assertArrayEquals(new int[] {0, 0, GlxContextTest.SIZE, GlxContextTest.SIZE}, viewport);
         boolean[] mask = new boolean[4];
         gl.glGetBooleanv(GL_COLOR_WRITEMASK, mask);
         assertArrayEquals(new boolean[] {true, true, true, true}, mask);

@@ -8,8 +8,6 @@ import static tarvek.GLEnum.*;
 
 import java.util.function.Consumer;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -17,18 +15,8 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** Scalar GL wrappers reach the GL of a current context. */
-class GLScalarTest {
+class GLScalarTest extends GlxContextTest {
     private static final GLFunc gl = new GLFuncKoxJNI();
-
-    @BeforeAll
-    static void openContext() {
-        assertTrue(GlxFixture.open(16, 16), "the test's own GLX context");
-    }
-
-    @AfterAll
-    static void closeContext() {
-        GlxFixture.close();
-    }
 
     @BeforeEach
     void freshState() {
