@@ -12,8 +12,16 @@ if(DEFINED ENV{TARVEK_SANITIZER_PRELOAD})
   set(launch ${CMAKE_COMMAND} -E env LD_PRELOAD=$ENV{TARVEK_SANITIZER_PRELOAD}
     ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0)
 endif()
+# The JDK's XRender pipeline frees the picture of a disposed frame a second
+# time when a later collection reaches its surface; the server's refusal then
+# meets an unchecked Java call in the JDK's own X error path, which
+# -Xcheck:jni reports from XlibWrapper.XEventsQueued. A program of AWT alone
+# (any frame, with or without a canvas, a collection after each dispose) shows
+# it just as often, so it says nothing of this library; GL draws nothing
+# through Java2D, and the tests that dispose frames must not fail on when the
+# collector happens to run.
 execute_process(
-  COMMAND ${launch} ${JAVA} -Xcheck:jni -Djava.awt.headless=false
+  COMMAND ${launch} ${JAVA} -Xcheck:jni -Djava.awt.headless=false -Dsun.java2d.xrender=false
           -Djava.library.path=${LIB_DIR} -Dtarvek.jni12=${JNI12}
           -Dtarvek.test.fixtures=${FIXTURES}
           -cp ${CLASSPATH}
