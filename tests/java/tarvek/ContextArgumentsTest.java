@@ -3,29 +3,13 @@ package tarvek;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
 /** Sizes and rectangles the Java layer refuses, with the value that is wrong. */
-class ContextArgumentsTest {
-    private GLContext context;
-
-    @BeforeAll
-    static void connect() {
-        assertTrue(XWindowFixture.open(), "an X server");
-    }
-
-    @AfterEach
-    void destroy() {
-        if (context != null)
-            context.close();
-    }
-
+class ContextArgumentsTest extends XServerContextTest {
     @ParameterizedTest(name = "{0} x {1}")
     @CsvSource({"-3, 8, width -3", "0, 0, width 0", "8, 0, height 0", "100000, 100000, width 100000",
             "65536, 1, width 65536", "1, -2147483648, height -2147483648"})

@@ -8,26 +8,11 @@ import static tarvek.GLEnum.*;
 
 import java.awt.image.BufferedImage;
 import java.util.Arrays;
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 /** Images read from a context, and the swap interval. */
-class ImageAndSwapTest {
+class ImageAndSwapTest extends XServerContextTest {
     private final GLFunc gl = new GLFuncKoxJNI();
-    private GLContext context;
-
-    @BeforeAll
-    static void connect() {
-        assertTrue(XWindowFixture.open(), "an X server");
-    }
-
-    @AfterEach
-    void destroy() {
-        if (context != null)
-            context.close();
-    }
-
     private GLContext offscreen(int width, int height) {
         context = new GLContext().setOffscreen(true).setSize(width, height);
         context.open();

@@ -10,8 +10,6 @@ import static tarvek.GLEnum.*;
 
 import java.util.Arrays;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
@@ -19,7 +17,7 @@ import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** Offscreen contexts: what the open writes back, and the pictures read back from them. */
-class OffscreenContextTest {
+class OffscreenContextTest extends XServerContextTest {
     // GLX attribute numbers, for the fixture's view of the current configuration.
     private static final int GLX_DOUBLEBUFFER = 5;
     private static final int GLX_STENCIL_SIZE = 13;
@@ -32,19 +30,6 @@ class OffscreenContextTest {
     private static final int BLUE = 0xFF0000FF;
 
     private final GLFunc gl = new GLFuncKoxJNI();
-    private GLContext context;
-
-    @BeforeAll
-    static void connect() {
-        assertTrue(XWindowFixture.open(), "an X server");
-    }
-
-    @AfterEach
-    void destroy() {
-        if (context != null && context.isOpen())
-            assertTrue(context.destroy());
-    }
-
     private GLContext open(GLContext wanted) {
         context = wanted;
         assertTrue(context.openOpenGLNative(), "open");
