@@ -26,12 +26,6 @@ Entry as(TarvekGLProc entry)
     return reinterpret_cast<Entry>(entry);
 }
 
-void throwWith(JNIEnv *env, const char *className, const char *text)
-{
-    if (jclass c = env->FindClass(className))
-        env->ThrowNew(c, text);
-}
-
 // Copies elements [first, first + count) of a Java array of the letter's type to `to`.
 void copyElements(JNIEnv *env, jobject array, char letter, jsize first, jsize count, void *to)
 {
@@ -80,7 +74,7 @@ bool bringOverRange(JNIEnv *env, ContextState &state, const char *func, int64_t 
             char text[160];
             std::snprintf(text, sizeof text, "%s: %s is enabled with no array", func,
                           kept::slotName(state, i, name, sizeof name));
-            throwWith(env, "java/lang/NullPointerException", text);
+            throwText(env, "java/lang/NullPointerException", text);
             return false;
         }
         uint64_t end = slot.offset + uint64_t(last) * slot.stride + slot.elementBytes;
@@ -146,7 +140,7 @@ void arrayElement(JNIEnv *env, TarvekGLProc entry, jint i, const char *func)
         if (i < 0) {
             char text[96];
             std::snprintf(text, sizeof text, "%s: index %d is negative", func, int(i));
-            throwWith(env, "java/lang/ArrayIndexOutOfBoundsException", text);
+            throwText(env, "java/lang/ArrayIndexOutOfBoundsException", text);
             return;
         }
         if (!bringOverRange(env, *state, func, i, i))
@@ -203,7 +197,7 @@ const void *prepareIndices(JNIEnv *env, ContextState &state, const char *func, j
     if (!indices) {
         char text[96];
         std::snprintf(text, sizeof text, "%s: indices is null", func);
-        throwWith(env, "java/lang/NullPointerException", text);
+        throwText(env, "java/lang/NullPointerException", text);
         return nullptr;
     }
     size_t unit = kept::letterBytes(letter), need = size_t(count) * indexBytes(type);
@@ -338,7 +332,7 @@ void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
         std::snprintf(text, sizeof text,
                       "glEnableClientState: no call of this binding sets the pointer of 0x%x",
                       unsigned(cap));
-        throwWith(env, "java/lang/IllegalArgumentException", text);
+        throwText(env, "java/lang/IllegalArgumentException", text);
         return;
     }
     changeClientState(env, [&] { as<void (*)(GLenum)>(entry)(cap); });

@@ -65,8 +65,7 @@ void getPointer(JNIEnv *env, TarvekGLProc entry, jint pname, jobjectArray params
     if (!params) {
         char text[96];
         std::snprintf(text, sizeof text, "%s: params is null", func);
-        if (jclass c = env->FindClass("java/lang/NullPointerException"))
-            env->ThrowNew(c, text);
+        throwText(env, "java/lang/NullPointerException", text);
         return;
     }
     if (!hasLength(env, params, 1, func, "params"))

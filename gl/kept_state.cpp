@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 
 #include "tarvek_glj.h"
+#include "tarvek_lend.h"
 
 namespace tarvek::kept {
 
@@ -348,8 +349,7 @@ void throwOutOfMemory(JNIEnv *env, const char *func, size_t bytes)
         return;
     char text[160];
     std::snprintf(text, sizeof text, "%s: no memory for %zu bytes", func, bytes);
-    if (jclass c = env->FindClass("java/lang/OutOfMemoryError"))
-        env->ThrowNew(c, text);
+    throwText(env, "java/lang/OutOfMemoryError", text);
 }
 
 GLint glInteger(GLenum pname)

@@ -108,6 +108,14 @@ using In = Lent<J, false, A>;
 template <typename J, Access A = kVariantAccess>
 using Out = Lent<J, true, A>;
 
+// Throws a new exception of the class named, with the text.
+inline void throwText(JNIEnv *env, const char *className, const char *text)
+{
+    jclass c = env->FindClass(className);
+    if (c != nullptr)
+        env->ThrowNew(c, text);
+}
+
 // Throws ArrayIndexOutOfBoundsException "FUNC: PARAM has N elements, M needed".
 [[gnu::noinline, gnu::cold]] inline void throwShortArray(JNIEnv *env, const char *func,
                                                          const char *param, jlong have,
@@ -116,9 +124,7 @@ using Out = Lent<J, true, A>;
     char text[256];
     std::snprintf(text, sizeof text, "%s: %s has %" PRId64 " elements, %" PRId64 " needed",
                   func, param, static_cast<int64_t>(have), static_cast<int64_t>(need));
-    jclass c = env->FindClass("java/lang/ArrayIndexOutOfBoundsException");
-    if (c != nullptr)
-        env->ThrowNew(c, text);
+    throwText(env, "java/lang/ArrayIndexOutOfBoundsException", text);
 }
 
 // True when array (non-null) holds at least need elements; else throws and
@@ -142,9 +148,7 @@ using Out = Lent<J, true, A>;
     char text[256];
     std::snprintf(text, sizeof text, "%s: %s is null, %" PRId64 " elements needed", func, param,
                   static_cast<int64_t>(need));
-    jclass c = env->FindClass("java/lang/NullPointerException");
-    if (c != nullptr)
-        env->ThrowNew(c, text);
+    throwText(env, "java/lang/NullPointerException", text);
 }
 
 // As hasLength, but null stands for no elements: refused when need > 0, for
