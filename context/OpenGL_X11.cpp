@@ -671,7 +671,7 @@ VisualSearchResult searchContext(Display *display, OpenRequest &r, VisualSearch 
     search.root = RootWindow(display, DefaultScreen(display));
     search.width = r.width;
     search.height = r.height;
-    search.share = shareEntry ? shareEntry->context : nullptr;
+    search.share = shareEntry ? shareEntry->context.load() : nullptr;
     search.offscreen = r.offscreen;
     search.window = (Window)(unsigned)r.windowHandle;
     search.pixmap = 0;
@@ -740,7 +740,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
     if (request.offscreen) {
         request.ownWindow = JNI_FALSE;
         request.windowHandle = 0;
-    } else if (request.windowHandle == 0) {
+    } else if (ok && request.windowHandle == 0) {
         gljFail("\nTarvek ERROR: given native window == NULL !\n",
                 "no window handle was given: set the X window of a component, or ask for an "
                 "offscreen context");

@@ -5,6 +5,7 @@
 #ifndef TARVEK_HANDLES_H
 #define TARVEK_HANDLES_H
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,7 +20,9 @@
  * another thread never frees it under them. */
 struct GljContext {
     Display *display = nullptr;
-    GLXContext context = nullptr;
+    /* Set under the use lock; read also under the table's lock (the holder
+     * bookkeeping) and by natives that only compare it, hence atomic. */
+    std::atomic<GLXContext> context{nullptr};
     XVisualInfo *visual = nullptr;     /* the chosen visual */
     XVisualInfo *visualList = nullptr; /* the feature scan's list it lies in, if any */
     Drawable drawable = 0;             /* what the open bound the context to */

@@ -1,6 +1,7 @@
 // Swap interval (vsync) through whichever GLX swap-control extension the
 // display offers.
 #include <cstring>
+#include <mutex>
 
 #include <GL/glx.h>
 
@@ -69,7 +70,11 @@ extern "C" JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljSwapIntervalNativ
     JNIEnv *, jobject, jint displayHandle, jint interval)
 {
     GljContextRef entry = gljHandlesByDisplay(displayHandle);
-    if (!entry || !entry->context || glXGetCurrentContext() != entry->context)
+    if (!entry)
+        return JNI_FALSE;
+    // The connection is used by one native at a time, like every other one's.
+    std::lock_guard<std::mutex> using_(entry->use);
+    if (!entry->context || glXGetCurrentContext() != entry->context)
         return JNI_FALSE;
     return setInterval(entry, interval) ? JNI_TRUE : JNI_FALSE;
 }
