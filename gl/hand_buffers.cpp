@@ -23,20 +23,19 @@ template <typename J, typename Call>
 void keepBuffer(JNIEnv *env, const char *func, jint size, typename ArrayKind<J>::Array array,
                 KeptBuffer kept::ContextState::*which, GLenum pname, Call call)
 {
+    // The GL writes size words through the buffer later: a null or short one
+    // is refused here; a negative size is the GL's to refuse.
+    if (!hasElements(env, array, size, func, "buffer"))
+        return;
     Held state = kept::findOrCreate(env);
     if (!state) {
+        // Nothing of ours could stay behind it: the GL gets no buffer to write.
         if (!env->ExceptionCheck())
-            call(nullptr);
+            call(nullptr, 0);
         return;
     }
     KeptBuffer candidate;
-    // A null array or a negative size is the GL's to refuse (or, with size 0, to take).
     if (array && size >= 0) {
-        jsize have = env->GetArrayLength(array);
-        if (size > have) {
-            throwShortArray(env, func, "buffer", have, size);
-            return;
-        }
         candidate.size = size;
         candidate.memory = std::calloc(std::max<jint>(size, 1), sizeof(J));
         candidate.array = candidate.memory ? env->NewGlobalRef(array) : nullptr;
@@ -46,7 +45,7 @@ void keepBuffer(JNIEnv *env, const char *func, jint size, typename ArrayKind<J>:
             return;
         }
     }
-    call(static_cast<J *>(candidate.memory));
+    call(static_cast<J *>(candidate.memory), size);
     kept::settle(env, (*state).*which, candidate, pname);
 }
 
@@ -90,18 +89,18 @@ void getPointer(JNIEnv *env, TarvekGLProc entry, jint pname, jobjectArray params
 void glFeedbackBuffer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jfloatArray buffer)
 {
     keepBuffer<jfloat>(env, "glFeedbackBuffer", size, buffer, &kept::ContextState::feedback,
-                       GL_FEEDBACK_BUFFER_POINTER, [&](GLfloat *memory) {
+                       GL_FEEDBACK_BUFFER_POINTER, [&](GLfloat *memory, jint words) {
                            reinterpret_cast<void (*)(GLsizei, GLenum, GLfloat *)>(entry)(
-                               size, type, memory);
+                               words, type, memory);
                        });
 }
 
 void glSelectBuffer(JNIEnv *env, TarvekGLProc entry, jint size, jintArray buffer)
 {
     keepBuffer<jint>(env, "glSelectBuffer", size, buffer, &kept::ContextState::selection,
-                     GL_SELECTION_BUFFER_POINTER, [&](jint *memory) {
+                     GL_SELECTION_BUFFER_POINTER, [&](jint *memory, jint words) {
                          reinterpret_cast<void (*)(GLsizei, GLuint *)>(entry)(
-                             size, reinterpret_cast<GLuint *>(memory));
+                             words, reinterpret_cast<GLuint *>(memory));
                      });
 }
 

@@ -118,6 +118,18 @@ class KeptBuffersTest extends KeptTestContext {
     }
 
     @Test
+    void aNullBufferOfAPositiveSizeIsRefused() {
+        // The GL would write through it once the mode is entered.
+        NullPointerException e = assertThrows(NullPointerException.class,
+                () -> gl.glFeedbackBuffer(4, GL_2D, null));
+        assertEquals("glFeedbackBuffer: buffer is null, 4 elements needed", e.getMessage());
+        e = assertThrows(NullPointerException.class, () -> gl.glSelectBuffer(4, null));
+        assertEquals("glSelectBuffer: buffer is null, 4 elements needed", e.getMessage());
+        gl.glRenderMode(GL_SELECT);
+        assertEquals(GL_INVALID_OPERATION, gl.glGetError(), "no buffer reached the GL");
+    }
+
+    @Test
     void getPointervAnswersWithTheFeedbackAndSelectionArrays() {
         float[] feedback = new float[8];
         int[] selection = new int[8];
