@@ -2,8 +2,10 @@
 // error: each finds the Java registration for its code under the current GL
 // context, builds Java arrays from GLU's data, calls the Java method and
 // copies the arrays back. Nothing is cached: the lookups run at every call.
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "glu_frame.h"
 
@@ -164,6 +166,11 @@ void dispatch(jint code, const Shape &shape, Arg *args, void **fresh = nullptr,
         } else if (entry->argNumber < shape.least) {
             jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_TOO_FEW);
         } else if (!combine || combineCountsFit(env, entry->arrayElementNumber, combine)) {
+            // The Java method may register or delete under the same key, which
+            // frees the entry: what the copy-back needs is taken now.
+            int counts[5];
+            std::copy(entry->arrayElementNumber, entry->arrayElementNumber + 5, counts);
+            const std::string methodName = method;
             jvalue values[5];
             int k = 0; // arrays so far
             bool built = true;
@@ -177,7 +184,7 @@ void dispatch(jint code, const Shape &shape, Arg *args, void **fresh = nullptr,
                     values[i].z = (jboolean)(arg.value & 0xff);
                     continue;
                 }
-                int n = entry->arrayElementNumber[k];
+                int n = counts[k];
                 int type = jnitoolsGetJavaBasicType(env, signature, i, method);
                 types[k] = type;
                 built = !env->ExceptionCheck();
@@ -209,14 +216,14 @@ void dispatch(jint code, const Shape &shape, Arg *args, void **fresh = nullptr,
                 const Arg &arg = args[i];
                 if (arg.src == Src::Int || arg.src == Src::Bool)
                     continue;
-                int n = entry->arrayElementNumber[k];
+                int n = counts[k];
                 if (arg.src == Src::Four)
                     jnitoolsReleaseJavaArray2NativeArrayPtr(env, arrays[k], types[k], arg.four, 4,
-                                                            n, method, i + 1);
+                                                            n, methodName.c_str(), i + 1);
                 else if (arg.src == Src::Fresh || arg.data)
                     jnitoolsReleaseJavaArray2NativeArray(
                         env, arrays[k], types[k], arg.src == Src::Fresh ? freshBlock : arg.data, n,
-                        method, i + 1);
+                        methodName.c_str(), i + 1);
                 if (arg.src == Src::Fresh && !env->ExceptionCheck() && frame && frame->object) {
                     // GLU keeps the new vertex until the polygon is over; so does the tessellator.
                     frame->object->blocks.push_back(freshBlock);

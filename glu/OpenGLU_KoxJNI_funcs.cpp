@@ -49,12 +49,14 @@ void deleteObject(JNIEnv *env, jint handle, void (*destroy)(G *), const char *fu
         Use<G> use(env, handle, func);
         if (!use)
             return;
+        // Out of the table first, so that no other thread finds the handle
+        // between GLU's delete and its removal.
+        objects().remove(handle, kindOf<G>());
         // GLU may report an unfinished polygon while it deletes.
         destroy(use.get());
         use.object().glu = nullptr;
         freeBlocks(use.object().blocks);
     }
-    objects().remove(handle, kindOf<G>());
     RemoveCallbackNodes(handle);
 }
 
@@ -101,7 +103,8 @@ void registerCallback(JNIEnv *env, jint handle, jint which, bool accepted, jobje
     texts.method = jnitoolsGetJavaString(env, method);
     if (texts.method)
         texts.signature = jnitoolsGetJavaString(env, signature);
-    if (!env->ExceptionCheck() && !signatureFits(env, which, texts.method, texts.signature, func))
+    // A string that could not be had leaves its exception pending: nothing is installed.
+    if (env->ExceptionCheck() || !signatureFits(env, which, texts.method, texts.signature, func))
         return;
     install(use.get(), (GLenum)which, function);
     AddCallbackNode(env, object, texts.method, texts.signature, counts[0], counts[1], counts[2],

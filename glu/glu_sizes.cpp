@@ -2,6 +2,8 @@
 // call's other arguments: control points of NURBS maps, images under the
 // GL's pixel store state. Zero where GLU refuses the arguments before it
 // touches the array.
+#include <cstdint>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -91,7 +93,10 @@ jlong imageBytes(jint format, jint type, jint width, jint height, bool pack)
     }
     if (rowBytes % alignment)
         rowBytes += alignment - rowBytes % alignment;
-    return (skipRows + height - 1) * rowBytes + lastRow;
+    // Row length and skipped rows come from the caller's pixel store: the
+    // product may pass any array's size, and must not wrap below it.
+    __int128 bytes = (__int128)(skipRows + height - 1) * rowBytes + lastRow;
+    return bytes > INT64_MAX ? INT64_MAX : (jlong)bytes;
 }
 
 jlong elementsOf(size_t elementSize, jlong bytes)

@@ -166,6 +166,23 @@ class GLUWrapperTest extends GlxContextTest {
     }
 
     @Test
+    void aPixelStoreWhoseImageOutgrowsEveryArrayIsRefused() {
+        // The rows' bytes times the skipped rows pass 2^63: the need must not wrap below the array.
+        gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, Integer.MAX_VALUE);
+        gl.glPixelStorei(GL_UNPACK_SKIP_ROWS, Integer.MAX_VALUE);
+        try {
+            ArrayIndexOutOfBoundsException e = assertThrows(ArrayIndexOutOfBoundsException.class,
+                    () -> glu.gluScaleImage(GL_RGBA, 2, 2, GL_UNSIGNED_BYTE, new byte[16], 1, 1,
+                            GL_UNSIGNED_BYTE, new byte[4]));
+            assertTrue(e.getMessage().startsWith("gluScaleImage: dataIn has 16 elements, "),
+                    e.getMessage());
+        } finally {
+            gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            gl.glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        }
+    }
+
+    @Test
     void anImageExactlyAsLongAsItsPaddedRowsIsAccepted() {
         assertEquals(0, glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 3, 2, GL_RGB, GL_UNSIGNED_BYTE,
                 new byte[21]));
