@@ -14,25 +14,13 @@
 
 #include <GL/gl.h>
 
+#include "gl_queries.h"
 #include "tarvek_glj.h"
 #include "tarvek_lend.h"
 
 namespace tarvek::kept {
 
 namespace {
-
-// GL queries of the library's own, bound through the resolver like every
-// wrapper (a stand-in GL may lack them) and without its "not implemented".
-template <typename Entry>
-Entry queryEntry(std::atomic<Entry> &cache, const char *name)
-{
-    Entry entry = cache.load(std::memory_order_relaxed);
-    if (!entry) {
-        entry = reinterpret_cast<Entry>(getGLProcAddressHelper(name, nullptr, 0, 0));
-        cache.store(entry, std::memory_order_relaxed);
-    }
-    return entry;
-}
 
 using GetIntegerv = void (*)(GLenum, GLint *);
 using GetPointerv = void (*)(GLenum, void **);
