@@ -394,8 +394,7 @@ JNIEXPORT void JNICALL Java_tarvek_GLContext_gljReadPixelGL2AWT__IIIIIII_3B(
         readbackRefused("byte", length, needed);
         return;
     }
-    jboolean isCopy = JNI_FALSE;
-    jbyte *elements = env->GetByteArrayElements(pixels, &isCopy);
+    jbyte *elements = env->GetByteArrayElements(pixels, nullptr);
     if (!elements)
         return;
     readPixels(x, y, width, height, format, type, buffer, elements);
@@ -426,11 +425,10 @@ JNIEXPORT void JNICALL Java_tarvek_GLContext_gljReadPixelGL2AWT__IIIIIII_3B_3I(
         readbackRefused("int", argbLength, count);
         return;
     }
-    jboolean isCopy = JNI_FALSE, isCopyArgb = JNI_FALSE;
-    jbyte *elements = env->GetByteArrayElements(pixels, &isCopy);
+    jbyte *elements = env->GetByteArrayElements(pixels, nullptr);
     if (!elements)
         return;
-    jint *ints = env->GetIntArrayElements(argb, &isCopyArgb);
+    jint *ints = env->GetIntArrayElements(argb, nullptr);
     if (!ints) {
         env->ReleaseByteArrayElements(pixels, elements, JNI_ABORT);
         return;

@@ -20,9 +20,6 @@ public:
      * first error code recorded since the last call (0 for none). */
     int sync();
 
-    /* The first error code recorded since the last sync, without a round trip. */
-    int pending() const { return code_; }
-
 private:
     friend int xerrorTrapHandler(Display *, XErrorEvent *);
     Display *display_;

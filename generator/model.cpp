@@ -383,11 +383,6 @@ const TypeInfo &scalarType(const std::string &glType)
     return scalarTypes().at(glType);
 }
 
-bool isScalarType(const std::string &glType)
-{
-    return scalarTypes().count(glType) != 0;
-}
-
 const char untypedLetters[7] = {'B', 'S', 'I', 'F', 'D', 'Z', 'J'};
 
 namespace {
@@ -536,7 +531,6 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
                 else
                     sections.push_back(w[i]);
             }
-            cat.headers.push_back(includeDir + "/" + w[0]);
             cat.constants.addHeader(includeDir + "/" + w[0], "GL_", upto, sections);
             continue;
         }

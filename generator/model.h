@@ -24,7 +24,6 @@ struct TypeInfo {
     const char *javaType;  // Java type
 };
 const TypeInfo &scalarType(const std::string &glType);
-bool isScalarType(const std::string &glType);
 const char *javaTypeOfLetter(char letter);
 const char *jniArrayOfLetter(char letter);  // jbyteArray ...
 const char *jniElementOfLetter(char letter);  // jbyte ...
@@ -126,7 +125,6 @@ struct Catalogue {
     std::vector<Function> functions;
     std::map<std::string, PnameTable> tables;
     Constants constants;
-    std::vector<std::string> headers;  // system headers read
 };
 
 Catalogue readCatalogue(const std::string &path, const std::string &includeDir);

@@ -67,12 +67,10 @@ public:
         array_ = array;
         if (array == nullptr)
             return true;
-        jboolean *flag = Output ? &isCopy_ : nullptr;
-        isCopy_ = JNI_FALSE;
         if (A == Access::Critical)
-            elements_ = static_cast<J *>(env->GetPrimitiveArrayCritical(array, flag));
+            elements_ = static_cast<J *>(env->GetPrimitiveArrayCritical(array, nullptr));
         else
-            elements_ = ArrayKind<J>::get(env, array, flag);
+            elements_ = ArrayKind<J>::get(env, array, nullptr);
         if (elements_ == nullptr) {
             array_ = nullptr;
             return false;
@@ -81,7 +79,6 @@ public:
     }
 
     J *get() const { return elements_; }
-    bool copied() const { return isCopy_ == JNI_TRUE; }
 
     // Gives the array back; a second call does nothing.
     [[gnu::always_inline]] void release(JNIEnv *env)
@@ -100,7 +97,6 @@ public:
 private:
     Array array_ = nullptr;
     J *elements_ = nullptr;
-    jboolean isCopy_ = JNI_FALSE;
 };
 
 template <typename J, Access A = kVariantAccess>
