@@ -32,8 +32,59 @@ std::string glCount(const Function &f, const Param &p)
     case Count::Map2:
         return "tarvek_map_points(" + tableFunction("mapdims") + "(" + arg(0) + "), " + arg(1) +
                ", " + arg(2) + ", " + arg(3) + ", " + arg(4) + ")";
-    default: fail(f.where, p.name + " has no count from its arguments");
+    case Count::State:
+        if (p.queried())
+            return "tarvek::stateValue(tarvek_state_" + p.table + "(" + arg(0) + "))";
+        break;
+    case Count::MapValues: return "tarvek::mapValues(" + arg(0) + ", " + arg(1) + ")";
+    default: break;
     }
+    fail(f.where, p.name + " has no count from its arguments");
+}
+
+// The one GL call, with each array's pointer from pointer(param).
+template <typename Pointer>
+std::string entryCall(const Function &f, Pointer pointer)
+{
+    std::string call;
+    for (size_t i = 0; i < f.params.size(); i++) {
+        const Param &p = f.params[i];
+        call += (i ? ", " : "") + std::string("(") + p.cType + ")" +
+                (p.isArray() ? pointer(p) : p.javaName);
+    }
+    return "entry(" + call + ")";
+}
+
+const PnameTable *openTable(const Catalogue &cat, const Param &p)
+{
+    if (p.count != Count::ByPname)
+        return nullptr;
+    const PnameTable &t = cat.tables.at(p.table);
+    return t.open ? &t : nullptr;
+}
+
+// A value that an open table does not count: the GL gets a block of the
+// library's, and the Java array gives or takes its own length's worth. Off the
+// path of the listed values, whose cost stays one comparison.
+std::string emitBlockPath(const Native &n, const Param &p, const PnameTable &t)
+{
+    const Function &f = *n.f;
+    for (const Param &q : f.params)
+        if (q.isArray() && &q != &p)
+            fail(f.where, f.name + ": an open pnames table counts the only array");
+    if (f.result != Result::Void)
+        fail(f.where, f.name + ": an open pnames table in a call with a result");
+    const std::string value = argName(f, p.countArgs.at(0));
+    const std::string block = "block_" + p.javaName;
+    std::string out = "    if (__builtin_expect(count_" + p.javaName + " < 0, 0)) {\n";
+    out += std::string("        tarvek::Block<") + jniElementOfLetter(n.elementLetter(p)) + "> " + block + ";\n";
+    out += "        if (!" + block + ".take(env, " + p.javaName + ", " + (p.input ? "true" : "false") +
+           ", count_" + p.javaName + ", tarvek_state_" + t.name + "(" + value + "), " +
+           "tarvek_block_" + t.name + ", (jint)" + value + ", \"" + f.name + "\", \"" + p.javaName +
+           "\"))\n            return;\n";
+    out += "        " + entryCall(f, [&](const Param &) { return block + ".get()"; }) + ";\n";
+    out += "        " + block + ".give(env, " + p.javaName + ");\n        return;\n    }\n";
+    return out;
 }
 
 std::string missingResult(const Function &f)
@@ -84,16 +135,21 @@ std::string emitHandCall(const Native &n)
 }
 
 // Length checks, pins, the one call, releases, the result.
-std::string emitMarshalledCall(const Native &n)
+std::string emitMarshalledCall(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
     const std::string missing = missingResult(f);
     std::string out;
     for (const Param &p : f.params) {
-        if (!p.isArray() || !p.checked())
+        if (!p.isArray() || !(p.checked() || p.queried()))
             continue;
+        std::string need = neededElements(n, p);
+        if (const PnameTable *t = openTable(cat, p)) {
+            out += "    const jlong count_" + p.javaName + " = " + need + ";\n" + emitBlockPath(n, p, *t);
+            need = "count_" + p.javaName;
+        }
         out += std::string("    if (!tarvek::") + (p.nullable ? "hasLength" : "hasElements") +
-               "(env, " + p.javaName + ", " + neededElements(n, p) + ", \"" + f.name + "\", \"" +
+               "(env, " + p.javaName + ", " + need + ", \"" + f.name + "\", \"" +
                p.javaName + "\"))\n        return" + missing + ";\n";
     }
     std::vector<const Param *> arrays;
@@ -110,13 +166,7 @@ std::string emitMarshalledCall(const Native &n)
         out += "        return" + missing + ";\n    }\n";
         arrays.push_back(&p);
     }
-    std::string call;
-    for (size_t i = 0; i < f.params.size(); i++) {
-        const Param &p = f.params[i];
-        call += (i ? ", " : "") + std::string("(") + p.cType + ")" +
-                (p.isArray() ? lentName(p) + ".get()" : p.javaName);
-    }
-    call = "entry(" + call + ")";
+    const std::string call = entryCall(f, [](const Param &p) { return lentName(p) + ".get()"; });
     switch (f.result) {
     case Result::Void: out += "    " + call + ";\n"; break;
     case Result::Boolean: out += "    const jboolean result = (jboolean)(" + call + " & 0xff);\n"; break;
@@ -130,7 +180,7 @@ std::string emitMarshalledCall(const Native &n)
     return out;
 }
 
-std::string emitWrapper(const Native &n)
+std::string emitWrapper(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
     if (f.linked)
@@ -144,7 +194,7 @@ std::string emitWrapper(const Native &n)
     out += "    static std::atomic<Entry> __func_ptr__{nullptr};\n";
     out += "    Entry entry = boundEntry(__func_ptr__, \"" + f.name + "\");\n";
     out += "    if (!entry)\n        return" + missingResult(f) + ";\n";
-    out += f.hand ? emitHandCall(n) : emitMarshalledCall(n);
+    out += f.hand ? emitHandCall(n) : emitMarshalledCall(cat, n);
     return out + "}\n\n";
 }
 
@@ -174,13 +224,29 @@ void emitCounts(const Catalogue &cat, const std::string &outDir)
                       "; do not edit.\n"
                       "// Element counts of array parameters, by the argument they depend on.\n"
                       "#ifndef TARVEK_GL_COUNTS_H\n#define TARVEK_GL_COUNTS_H\n\n"
-                      "#include <jni.h>\n\n#include <GL/gl.h>\n#include <GL/glext.h>\n\n";
+                      "#include <jni.h>\n\n#include <GL/gl.h>\n#include <GL/glext.h>\n\n"
+                      "// The count of a value that a table refuses: the GL's query of it fails\n"
+                      "// whatever the buffer. An open table answers " + std::to_string(kNoCount) +
+                      " for a value it does not count.\n"
+                      "static const jlong tarvek_refused = " + std::to_string(kRefused) + ";\n\n";
     for (const auto &entry : cat.tables) {
         const PnameTable &t = entry.second;
         out += "static inline jlong " + tableFunction(t.name) + "(GLenum value)\n{\n    switch (value) {\n";
         for (const auto &e : t.entries)
             out += "    case " + e.first + ": return " + std::to_string(e.second) + ";\n";
+        for (const std::string &r : t.refused)
+            out += "    case " + r + ": return " + std::to_string(kRefused) + ";\n";
         out += "    default: return " + std::to_string(t.otherwise) + ";\n    }\n}\n\n";
+        if (!t.open && t.queried.empty())
+            continue;
+        out += "// The integer state that sizes a value's answer; 0 for none.\n"
+               "static inline GLenum tarvek_state_" + t.name + "(GLenum value)\n{\n    switch (value) {\n";
+        for (const auto &q : t.queried)
+            out += "    case " + q.first + ": return " + q.second + ";\n";
+        out += "    default: return 0;\n    }\n}\n\n";
+        if (t.open)
+            out += "// Elements of the library's block for a value the table does not count.\n"
+                   "static const jlong tarvek_block_" + t.name + " = " + std::to_string(t.block()) + ";\n\n";
     }
     out += "// Control points an evaluator map reads: the last point's offset plus one\n"
            "// point; nothing when the GL refuses the order or the target.\n"
@@ -197,14 +263,14 @@ void emitWrappers(const Catalogue &cat, const std::string &outDir)
 {
     std::string cpp = "// Generated by glgen from " + cat.path +
                       "; do not edit.\n#include \"dynfuncs_frame.h\"\n#include \"gl_counts.h\"\n"
-                      "#include \"hand.h\"\n#include \"tarvek_lend.h\"\n\nextern \"C\" {\n\n";
+                      "#include \"hand.h\"\n#include \"pname_counts.h\"\n#include \"tarvek_lend.h\"\n\nextern \"C\" {\n\n";
     std::string group;
     for (const Native &n : natives(cat)) {
         if (n.f->group != group) {
             group = n.f->group;
             cpp += "// " + group + "\n\n";
         }
-        cpp += emitWrapper(n);
+        cpp += emitWrapper(cat, n);
     }
     cpp += "} // extern \"C\"\n";
     writeFile(outDir + "/OpenGL_KoxJNI_dynfuncs.cpp", cpp);

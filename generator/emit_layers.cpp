@@ -69,6 +69,17 @@ std::string argumentCount(const Function &f, const Param &p)
     }
 }
 
+// A count the GL state gives, queried through the wrapped GL, or "".
+std::string queriedCount(const Function &f, const Param &p)
+{
+    auto arg = [&](size_t i) { return f.params.at(p.countArgs.at(i)).javaName; };
+    if (p.count == Count::MapValues)
+        return "mapValues(" + arg(0) + ", " + arg(1) + ")";
+    if (p.queried())
+        return javaTableFunction(p.table) + "(" + arg(0) + ")";
+    return "";
+}
+
 // Bytes of an image under the pixel-store state it queries, or "".
 std::string stateBytes(const Function &f, const Param &p)
 {
@@ -101,7 +112,10 @@ std::string lengthCheck(const Native &n, const Param &p)
     std::string count = argumentCount(f, p);
     bool bytes = p.kind == Kind::Untyped;
     bool state = false;
-    if (count.empty()) {
+    if (count.empty() && p.queried()) {
+        count = queriedCount(f, p);
+        state = true;
+    } else if (count.empty()) {
         count = stateBytes(f, p);
         bytes = true;
         state = true;
@@ -181,17 +195,27 @@ std::string tracingMethod(const Native &n)
     return out;
 }
 
+// A GL constant in Java: its GLEnum name, or its value with the name beside it.
+std::string javaConstant(const Catalogue &cat, const std::string &name)
+{
+    if (cat.constants.has(name))
+        return name;
+    return cat.constants.value(name) + " /* " + name + " */";
+}
+
 std::string javaTables(const Catalogue &cat)
 {
     std::string out;
     for (const auto &entry : cat.tables) {
         const PnameTable &t = entry.second;
-        out += "    private static long " + javaTableFunction(t.name) + "(int value) {\n        switch (value) {\n";
-        // A pname of a later GL that GLEnum lacks is still checked by the plain
-        // wrapper, which knows it from the C headers.
+        out += "    private long " + javaTableFunction(t.name) + "(int value) {\n        switch (value) {\n";
         for (const auto &e : t.entries)
-            if (cat.constants.has(e.first))
-                out += "        case " + e.first + ": return " + std::to_string(e.second) + ";\n";
+            out += "        case " + javaConstant(cat, e.first) + ": return " + std::to_string(e.second) + ";\n";
+        for (const auto &q : t.queried)
+            out += "        case " + javaConstant(cat, q.first) + ": return stateValue(" +
+                   javaConstant(cat, q.second) + ");\n";
+        for (const std::string &r : t.refused)
+            out += "        case " + javaConstant(cat, r) + ": return " + std::to_string(kRefused) + ";\n";
         out += "        default: return " + std::to_string(t.otherwise) + ";\n        }\n    }\n\n";
     }
     return out;
@@ -202,6 +226,36 @@ const char *kCheckingHelpers = R"java(    // Control points an evaluator map rea
         if (dims <= 0 || uorder < 1 || vorder < 1)
             return 0;
         return dims + (long) (uorder - 1) * ustride + (long) (vorder - 1) * vstride;
+    }
+
+    // An integer GL state through the wrapped GL; 0 between glBegin and glEnd,
+    // where the GL refuses queries and the calls that need the state alike.
+    private long stateValue(int state) {
+        if (inBegin)
+            return 0;
+        int[] value = {0};
+        gl.glGetIntegerv(state, value);
+        return Math.max(0, value[0]);
+    }
+
+    // Values glGetMap writes: GL_ORDER and GL_DOMAIN by the map's kind,
+    // GL_COEFF by its order; 0 where the GL refuses.
+    private long mapValues(int target, int query) {
+        long variables = countMapvariables(target);
+        if (variables == 0 || inBegin)
+            return 0;
+        switch (query) {
+        case GL_ORDER: return variables;
+        case GL_DOMAIN: return 2 * variables;
+        case GL_COEFF: {
+            int[] order = {0, 1};
+            gl.glGetMapiv(target, GL_ORDER, order);
+            if (order[0] <= 0 || order[1] <= 0)
+                return 0;
+            return countMapdims(target) * order[0] * (variables == 2 ? order[1] : 1);
+        }
+        default: return 0;
+        }
     }
 
     // Refuses an array of fewer than need elements; length -1 is null, refused

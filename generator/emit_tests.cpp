@@ -31,7 +31,8 @@ std::string tableEntry(const Catalogue &cat, const std::string &table, const std
     long best = -1;
     std::string name;
     for (const auto &e : t.entries)
-        if (e.first.compare(0, prefix.size(), prefix) == 0 && e.second > best) {
+        if (e.first.compare(0, prefix.size(), prefix) == 0 && e.second > best &&
+            cat.constants.has(e.first)) {
             best = e.second;
             name = e.first;
         }

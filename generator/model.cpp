@@ -218,6 +218,13 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, const st
         args(1, 4);
     } else if (head == "state" && w.size() == 1) {
         setCount(Count::State);
+    } else if (head == "state" && w.size() == 3) {
+        setCount(Count::State);
+        p.countArgs.push_back(paramIndex(f, w[1], where));
+        p.table = w[2];
+    } else if (head == "mapvalues") {
+        setCount(Count::MapValues);
+        args(1, 2);
     } else if (w.size() == 3 && w[1] == "of") {
         setCount(Count::ArgOfType);
         if (p.kind != Kind::Untyped)
@@ -318,22 +325,46 @@ Function parsePrototype(const std::string &line, const std::string &group, const
     return f;
 }
 
+bool isGLName(const std::string &w)
+{
+    return w.compare(0, 3, "GL_") == 0 || w.compare(0, 2, "0x") == 0;
+}
+
+// pnames TABLE NAME COUNT ... [else COUNT]; COUNT is a number, a GL name (the
+// integer state that says it) or "refused".
 PnameTable parseTable(const std::string &text, const std::string &where)
 {
     std::vector<std::string> w = words(text);
-    if (w.size() < 3 || w.size() % 2 != 1 || w[w.size() - 2] != "else")
-        fail(where, "pnames TABLE NAME COUNT ... else COUNT");
     PnameTable t;
+    if (w.empty())
+        fail(where, "pnames TABLE NAME COUNT ... [else COUNT]");
     t.name = w[0];
-    std::set<std::string> seen;
-    for (size_t i = 1; i + 2 < w.size(); i += 2) {
-        if (w[i].compare(0, 3, "GL_") != 0 || !std::isdigit((unsigned char)w[i + 1][0]))
-            fail(where, "pname entry " + w[i] + " " + w[i + 1]);
-        if (!seen.insert(w[i]).second)
-            fail(where, w[i] + " twice in " + t.name);
-        t.entries.push_back({w[i], std::strtol(w[i + 1].c_str(), nullptr, 10)});
+    size_t end = w.size();
+    t.open = !(w.size() >= 3 && w[w.size() - 2] == "else");
+    if (!t.open) {
+        t.otherwise = std::strtol(w.back().c_str(), nullptr, 10);
+        end -= 2;
+    } else {
+        t.otherwise = kNoCount;
     }
-    t.otherwise = std::strtol(w.back().c_str(), nullptr, 10);
+    if ((end - 1) % 2 != 0)
+        fail(where, "pnames TABLE NAME COUNT ... [else COUNT]");
+    std::set<std::string> seen;
+    for (size_t i = 1; i < end; i += 2) {
+        const std::string &name = w[i], &count = w[i + 1];
+        if (!isGLName(name))
+            fail(where, "pname entry " + name + " " + count);
+        if (!seen.insert(name).second)
+            fail(where, name + " twice in " + t.name);
+        if (std::isdigit((unsigned char)count[0]))
+            t.entries.push_back({name, std::strtol(count.c_str(), nullptr, 10)});
+        else if (count == "refused")
+            t.refused.push_back(name);
+        else if (isGLName(count))
+            t.queried.push_back({name, count});
+        else
+            fail(where, "pname entry " + name + " " + count);
+    }
     return t;
 }
 
@@ -373,6 +404,12 @@ void checkCounts(const Catalogue &cat)
                 fail(f.where, "ARG of TYPE counts need the pnames table typesize");
             if (p.count == Count::Fixed && p.kind == Kind::Untyped)
                 fail(f.where, "a fixed count of untyped data");
+            if (p.count == Count::State && !p.table.empty() &&
+                (!cat.tables.count(p.table) || cat.tables.at(p.table).open))
+                fail(f.where, "state ARG TABLE needs a pnames table with else");
+            if (p.count == Count::MapValues &&
+                (!cat.tables.count("mapdims") || !cat.tables.count("mapvariables")))
+                fail(f.where, "evaluator queries need the pnames tables mapdims and mapvariables");
         }
 }
 
@@ -775,6 +812,10 @@ void Constants::addHeader(const std::string &path, const std::string &prefix,
                 open.pop_back();
             continue;
         }
+        Constant any;
+        if (readDefine(t, prefix, known_, any) && !any.value.empty() &&
+            std::isdigit((unsigned char)any.value[0]))
+            values_.emplace(any.name, any.value);
         bool inSection = false;
         for (const std::string &s : open)
             inSection = inSection || wanted.count(s);
@@ -790,6 +831,16 @@ void Constants::addHeader(const std::string &path, const std::string &prefix,
                 c.origin += ", " + s;
         add(c, path);
     }
+}
+
+std::string Constants::value(const std::string &name) const
+{
+    if (name.compare(0, 2, "0x") == 0)
+        return name;
+    auto it = values_.find(name);
+    if (it == values_.end())
+        fail(name, "no numeric GL macro of that name in the headers read");
+    return it->second;
 }
 
 std::string Constants::java(const std::string &interface, const std::string &doc) const

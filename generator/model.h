@@ -4,6 +4,7 @@
 #ifndef GLGEN_MODEL_H
 #define GLGEN_MODEL_H
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -45,7 +46,8 @@ enum class Count {
     Image,     // pixels under the pixel-store state
     Bitmap,    // a bitmap under the pixel-store state
     TexImage,  // a texture level's image
-    State,     // whatever GL state says
+    State,     // whatever GL state says; with a table, the state its entry names
+    MapValues, // an evaluator query's values, by the map's order
 };
 
 struct Param {
@@ -58,7 +60,7 @@ struct Param {
     Count count = Count::None;
     long fixed = 0;               // Count::Fixed
     std::vector<int> countArgs;   // parameter indexes the count reads
-    std::string table;            // Count::ByPname
+    std::string table;            // Count::ByPname, Count::State
     bool nullable = false;
     bool kept = false;
 
@@ -68,6 +70,11 @@ struct Param {
     {
         return count == Count::Fixed || count == Count::Arg || count == Count::ArgOfType ||
                count == Count::ByPname || count == Count::Map1 || count == Count::Map2;
+    }
+    // The plain wrapper queries the GL state the length depends on, then checks.
+    bool queried() const
+    {
+        return count == Count::MapValues || (count == Count::State && !table.empty());
     }
 };
 
@@ -88,14 +95,27 @@ struct Function {
     std::string entryType() const;  // C function pointer type
 };
 
-// Counts of one array parameter by the value of another argument.
+// Counts of one array parameter by the value of another argument. A table
+// without `else` (open) counts only what it lists: other values go through a
+// block of the library's (see gl/pname_counts.h).
 struct PnameTable {
     std::string name;
     std::vector<std::pair<std::string, long>> entries;  // GL constant name, count
+    // Values whose count is a GL state: an integer query of the second name.
+    std::vector<std::pair<std::string, std::string>> queried;
+    std::vector<std::string> refused;  // values that crash the GL's query itself
+    bool open = false;
     long otherwise = 0;
     long largest() const;
     std::string largestName() const;
+    // Elements of the library's block for a value without a count.
+    long block() const { return std::max(64L, largest()); }
 };
+
+// What a count function answers for a value that is not counted (an open
+// table's unlisted or queried value) and for a refused one.
+constexpr long kNoCount = -1;
+constexpr long kRefused = -2;
 
 struct Constant {
     std::string name;
@@ -114,10 +134,14 @@ public:
     std::string java(const std::string &interface, const std::string &doc) const;
     size_t size() const { return order_.size(); }
     bool has(const std::string &name) const { return known_.count(name) != 0; }
+    // The value of a GL_ macro of any header read (in full, not only the
+    // constants taken), or the name itself when it is a number.
+    std::string value(const std::string &name) const;
 
 private:
     std::map<std::string, Constant> known_;
     std::vector<std::string> order_;
+    std::map<std::string, std::string> values_;  // every numeric macro of the headers
 };
 
 struct Catalogue {
