@@ -198,7 +198,29 @@ std::string emitWrapper(const Catalogue &cat, const Native &n)
     return out + "}\n\n";
 }
 
+std::string callTable(const std::string &table)
+{
+    return tableFunction(table);
+}
+
 } // namespace
+
+std::string mapValuesBody(const std::string &count, const std::string &orderDeclaration,
+                          const std::string &orderQuery, std::string (*table)(const std::string &))
+{
+    return "    " + count + " variables = " + table("mapvariables") + "(target);\n"
+           "    if (variables == 0)\n        return 0;\n"
+           "    switch (query) {\n"
+           "    case GL_ORDER: return variables;\n"
+           "    case GL_DOMAIN: return 2 * variables;\n"
+           "    case GL_COEFF: {\n"
+           "        " + orderDeclaration + " = {0, 1};\n"
+           "        " + orderQuery + ";\n"
+           "        if (order[0] <= 0 || order[1] <= 0)\n            return 0;\n"
+           "        return " + table("mapdims") + "(target) * order[0] * (variables == 2 ? order[1] : 1);\n"
+           "    }\n"
+           "    default: return 0;\n    }\n";
+}
 
 std::string neededBytes(const Function &f, const Param &p)
 {
@@ -248,6 +270,11 @@ void emitCounts(const Catalogue &cat, const std::string &outDir)
             out += "// Elements of the library's block for a value the table does not count.\n"
                    "static const jlong tarvek_block_" + t.name + " = " + std::to_string(t.block()) + ";\n\n";
     }
+    if (cat.tables.count("mapdims") && cat.tables.count("mapvariables"))
+        out += "// Values glGetMap writes for target and query; orders reads a map's GL_ORDER.\n"
+               "static inline jlong tarvek_map_values(GLenum target, GLenum query,\n"
+               "                                      void (*orders)(GLenum, GLenum, GLint *))\n{\n" +
+               mapValuesBody("const jlong", "GLint order[2]", "orders(target, GL_ORDER, order)", callTable) + "}\n\n";
     out += "// Control points an evaluator map reads: the last point's offset plus one\n"
            "// point; nothing when the GL refuses the order or the target.\n"
            "static inline jlong tarvek_map_points(jlong dims, jint ustride, jint uorder, jint vstride, jint vorder)\n"

@@ -35,9 +35,25 @@ std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
     case Count::ByPname: {
         const PnameTable &t = cat.tables.at(p.table);
         std::string out = "it must hold as many elements as " + arg(0) + " says (";
+        if (!t.open) {
+            for (const auto &e : t.entries)
+                out += std::to_string(e.second) + " for " + e.first + ", ";
+            return out + std::to_string(t.otherwise) + " otherwise)";
+        }
         for (const auto &e : t.entries)
-            out += std::to_string(e.second) + " for " + e.first + ", ";
-        return out + std::to_string(t.otherwise) + " otherwise)";
+            if (e.second != 1)
+                out += std::to_string(e.second) + " for " + e.first + ", ";
+        out += "1 for the other values the GL accepts); ";
+        for (const auto &q : t.queried)
+            out += q.first + ", whose size is " + q.second + ", and ";
+        out += "any value the GL does not count that way go through memory of the library's, "
+               "and the array gives or takes its own length's worth";
+        if (!t.refused.empty()) {
+            out += "; refused with IllegalArgumentException, since the GL's own query of them fails:";
+            for (const std::string &r : t.refused)
+                out += " " + r;
+        }
+        return out;
     }
     case Count::Map1:
     case Count::Map2:
@@ -51,7 +67,14 @@ std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
     case Count::TexImage:
         return "it must hold the image of texture level " + arg(1) + " in " + arg(2) + " and " +
                arg(3) + ", which this binding does not check";
-    case Count::State: return "its length follows from GL state and is not checked";
+    case Count::State:
+        if (p.queried())
+            return "it must hold as many elements as the GL state says that " +
+                   cat.tables.at(p.table).name + " names for " + arg(0) + " (the wrapper queries it)";
+        return "its length follows from GL state and is not checked";
+    case Count::MapValues:
+        return "it must hold the values " + arg(1) + " asks of map " + arg(0) +
+               " (by its order for GL_COEFF, which the wrapper queries)";
     }
     return "";
 }

@@ -238,26 +238,6 @@ const char *kCheckingHelpers = R"java(    // Control points an evaluator map rea
         return Math.max(0, value[0]);
     }
 
-    // Values glGetMap writes: GL_ORDER and GL_DOMAIN by the map's kind,
-    // GL_COEFF by its order; 0 where the GL refuses.
-    private long mapValues(int target, int query) {
-        long variables = countMapvariables(target);
-        if (variables == 0 || inBegin)
-            return 0;
-        switch (query) {
-        case GL_ORDER: return variables;
-        case GL_DOMAIN: return 2 * variables;
-        case GL_COEFF: {
-            int[] order = {0, 1};
-            gl.glGetMapiv(target, GL_ORDER, order);
-            if (order[0] <= 0 || order[1] <= 0)
-                return 0;
-            return countMapdims(target) * order[0] * (variables == 2 ? order[1] : 1);
-        }
-        default: return 0;
-        }
-    }
-
     // Refuses an array of fewer than need elements; length -1 is null, refused
     // when the GL would read or write through it.
     private static void need(String function, String param, int length, long need, boolean nullable) {
@@ -294,6 +274,20 @@ const char *kCheckingHelpers = R"java(    // Control points an evaluator map rea
 
 )java";
 
+// Lines one level deeper: a method's body inside the class.
+std::string indented(const std::string &lines)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < lines.size()) {
+        size_t end = lines.find('\n', at);
+        end = end == std::string::npos ? lines.size() : end + 1;
+        out += "    " + lines.substr(at, end - at);
+        at = end;
+    }
+    return out;
+}
+
 } // namespace
 
 void emitLayers(const Catalogue &cat, const std::string &outDir)
@@ -324,6 +318,10 @@ void emitLayers(const Catalogue &cat, const std::string &outDir)
         "    public CheckingGL(GLFunc gl) {\n"
         "        this.gl = java.util.Objects.requireNonNull(gl, \"gl\");\n    }\n\n" +
         kCheckingHelpers + javaTables(cat) +
+        "    // Values glGetMap writes, 0 between glBegin and glEnd (the GL refuses both).\n"
+        "    private long mapValues(int target, int query) {\n        if (inBegin)\n            return 0;\n" +
+        indented(mapValuesBody("long", "int[] order", "gl.glGetMapiv(target, GL_ORDER, order)", javaTableFunction)) +
+        "    }\n\n" +
         "    @Override\n    public String getNativeVendor() {\n        return gl.getNativeVendor();\n    }\n\n"
         "    @Override\n    public String getNativeVersion() {\n        return gl.getNativeVersion();\n    }\n\n";
     std::string tracing = std::string(kHeader) +

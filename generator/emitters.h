@@ -31,6 +31,14 @@ void emitLayers(const Catalogue &cat, const std::string &outDir);
 std::string neededElements(const Native &n, const Param &p);
 std::string neededBytes(const Function &f, const Param &p);
 
+// The statements, in C++ or Java alike, that answer how many values
+// glGetMap writes for target and query: GL_ORDER and GL_DOMAIN by the map's
+// variables, GL_COEFF by its order, which orderQuery reads into order, an
+// array of two declared by orderDeclaration.
+// count declares a count's type; table(NAME) calls a pnames table.
+std::string mapValuesBody(const std::string &count, const std::string &orderDeclaration,
+                          const std::string &orderQuery, std::string (*table)(const std::string &));
+
 } // namespace glgen
 
 #endif

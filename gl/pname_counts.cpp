@@ -34,23 +34,9 @@ jlong stateValue(GLenum state)
 
 jlong mapValues(GLenum target, GLenum query)
 {
-    const jlong variables = tarvek_count_mapvariables(target);
-    if (variables == 0)
-        return 0;
-    switch (query) {
-    case GL_ORDER: return variables;
-    case GL_DOMAIN: return 2 * variables;
-    case GL_COEFF: {
-        GetMapiv orders = queryEntry(getMapiv, "glGetMapiv");
-        GLint order[2] = {0, 1};
-        if (orders)
-            orders(target, GL_ORDER, order);
-        if (order[0] <= 0 || order[1] <= 0)
-            return 0;
-        return tarvek_count_mapdims(target) * order[0] * (variables == 2 ? order[1] : 1);
-    }
-    default: return 0;
-    }
+    GetMapiv orders = queryEntry(getMapiv, "glGetMapiv");
+    // Without the query the order stays unknown and the count 0.
+    return tarvek_map_values(target, query, orders ? orders : +[](GLenum, GLenum, GLint *) {});
 }
 
 namespace block {
