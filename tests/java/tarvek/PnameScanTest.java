@@ -44,6 +44,15 @@ class PnameScanTest {
             }
             if (lent >= 0 && lent < written)
                 faults.add(what + ": the GL writes " + written + ", the binding lends " + lent);
+            // An evaluator query's count is the map's state: one value short must be refused.
+            if (lent < 0 && written > 0) {
+                try {
+                    call(gl, family, type, pname, written - 1);
+                    faults.add(what + ": " + (written - 1) + " of " + written + " values were lent");
+                } catch (ArrayIndexOutOfBoundsException expected) {
+                    // the binding knows the count
+                }
+            }
             try {
                 String guard = call(gl, family, type, pname, written);
                 if (guard != null)
