@@ -50,9 +50,10 @@ inline void write(JNIEnv *env, jbooleanArray a, jsize n, const jboolean *b) { en
 template <typename J>
 class Block {
 public:
-    // Sizes the block (the state's answer, else fallback elements) and, for
-    // input, fills it from the array, zeros past its end. False with an
-    // exception thrown when the value is refused, the array null or memory short.
+    // Sizes the block (the state's answer, else fallback elements) and fills
+    // it from the array, zeros past its end: what the GL does not write stays
+    // as the array held it. False with an exception thrown when the value is
+    // refused, the array null or memory short.
     template <typename Array>
     [[gnu::cold]] bool take(JNIEnv *env, Array array, bool input, jlong count, GLenum state,
                             jlong fallback, jint value, const char *func, const char *param)
@@ -66,8 +67,7 @@ public:
             return false;
         }
         output_ = !input;
-        if (input)
-            block::read(env, array, shared(env, array), elements_.get());
+        block::read(env, array, shared(env, array), elements_.get());
         return true;
     }
 

@@ -53,7 +53,7 @@ class StateSizedArraysTest extends GlxContextTest {
         int[] values = {7, 7};
         gl.glGetIntegerv(unlisted, values);
         assertEquals(GL_INVALID_ENUM, gl.glGetError());
-        assertArrayEquals(new int[] {0, 0}, values, "the block's zeros, as the GL wrote nothing");
+        assertArrayEquals(new int[] {7, 7}, values, "as it was, since the GL wrote nothing");
         refusedNull(() -> gl.glGetIntegerv(unlisted, null), "glGetIntegerv: params is null");
         // An input of an unlisted pname gives its elements, zeros after them.
         gl.glTexParameteriv(GL_TEXTURE_2D, unlisted, new int[0]);
