@@ -133,6 +133,8 @@ TEST(CountExpr, ParsesPrintsAndEvaluates)
         {"n*2", CountExpr::Kind::Product, "int64_t(n) * 2", "(long) n * 2", 10, {"n"}},
         {"a/b*c", CountExpr::Kind::Product, "int64_t(a) / int64_t(b) * int64_t(c)",
          "(long) a / (long) b * (long) c", 4, {"a", "b", "c"}},
+        {"count*3/2", CountExpr::Kind::Quotient, "int64_t(count) * 3 / 2", "(long) count * 3 / 2", 4,
+         {"count"}},
         {"a/(b/c)", CountExpr::Kind::Quotient, "int64_t(a) / (int64_t(b) / int64_t(c))",
          "(long) a / ((long) b / (long) c)", 4, {"a", "b", "c"}},
         {"COMPSIZE(format,type,width)", CountExpr::Kind::Compsize, "COMPSIZE(format, type, width)",
@@ -421,6 +423,9 @@ TEST_F(GlXml, ExtensionsNameTheirApisAndWhatTheyRequire)
     EXPECT_EQ(gl().count("glGenVertexArraysOES"), 0u);
     EXPECT_EQ(gl().count("glAlphaFuncx"), 0u);
     EXPECT_EQ(gl().count("glGenVertexArrays"), 1u);
+    // KHR_debug names its commands with a KHR suffix on ES only.
+    EXPECT_EQ(gl().count("glDebugMessageCallbackKHR"), 0u);
+    EXPECT_TRUE(reg().extension("GL_KHR_debug")->supports("gles2"));
 }
 
 TEST(RegistryReader, ReadsAFixtureAndRefusesWhatItCannotMean)
