@@ -4,6 +4,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "find_named.h"
+
 namespace glgen {
 namespace registry {
 
@@ -204,13 +206,7 @@ std::optional<CountExpr> Param::count() const
     return CountExpr::parse(len);
 }
 
-const Param *Command::param(const std::string &paramName) const
-{
-    for (const Param &p : params)
-        if (p.name == paramName)
-            return &p;
-    return nullptr;
-}
+const Param *Command::param(const std::string &paramName) const { return findNamed(params, paramName); }
 
 bool Extension::supports(const std::string &api) const
 {
@@ -237,20 +233,11 @@ const Enum *Registry::enumerant(const std::string &name, const std::string &api)
     return any;
 }
 
-const Feature *Registry::feature(const std::string &name) const
-{
-    for (const Feature &f : features)
-        if (f.name == name)
-            return &f;
-    return nullptr;
-}
+const Feature *Registry::feature(const std::string &name) const { return findNamed(features, name); }
 
 const Extension *Registry::extension(const std::string &name) const
 {
-    for (const Extension &e : extensions)
-        if (e.name == name)
-            return &e;
-    return nullptr;
+    return findNamed(extensions, name);
 }
 
 Registry read(const xml::Node &root, const std::string &where)

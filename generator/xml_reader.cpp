@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "find_named.h"
+
 namespace glgen {
 namespace xml {
 
@@ -35,13 +37,7 @@ std::vector<const Node *> Node::elements(const std::string &childName) const
     return found;
 }
 
-const Node *Node::first(const std::string &childName) const
-{
-    for (const Node &c : children)
-        if (c.name == childName)
-            return &c;
-    return nullptr;
-}
+const Node *Node::first(const std::string &childName) const { return findNamed(children, childName); }
 
 std::string Node::textContent() const
 {
@@ -217,7 +213,9 @@ private:
             if (c == '&') {
                 entity(value);
             } else {
-                value += c;
+                // A line break or tab in a value reads as a space; one written
+                // as a character reference stays.
+                value += isSpace(c) ? ' ' : c;
                 advance(1);
             }
         }

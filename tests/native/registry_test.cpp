@@ -25,7 +25,8 @@ const char *const kFixture =
     "<!-- a comment before the root -->\n"
     "<registry>\n"
     "  <comment>Copyright &amp; licence</comment>\n"
-    "  <types><type name='khr' note=\"a &lt;b&gt; &quot;c&quot; &apos;d&apos;\"/></types>\n"
+    "  <types><type name='khr' note=\"a &lt;b&gt; &quot;c&quot; &apos;d&apos;\"\n"
+    "    wrapped=\"one\ntwo&#10;three\"/></types>\n"
     "  <!-- <commands> inside a comment is no element -->\n"
     "  <commands>\n"
     "    <command>\n"
@@ -49,6 +50,7 @@ TEST(XmlReader, ReadsElementsAttributesTextAndEntities)
     EXPECT_TRUE(type->children.empty());  // self-closing
     EXPECT_EQ(type->get("name"), "khr");  // single quotes
     EXPECT_EQ(type->get("note"), "a <b> \"c\" 'd'");
+    EXPECT_EQ(type->get("wrapped"), "one two\nthree");
     EXPECT_EQ(type->attribute("missing"), nullptr);
     EXPECT_EQ(type->line, 5);
 
@@ -68,6 +70,7 @@ TEST(XmlReader, ReadsElementsAttributesTextAndEntities)
 
     // Character references become UTF-8; a comment inside text leaves it whole.
     EXPECT_EQ(root.first("text")->textContent(), "AB\xC3\xA9" "C");
+    EXPECT_EQ(root.first("text")->line, 15);
 }
 
 TEST(XmlReader, RefusesMalformedDocumentsNamingTheLine)
