@@ -93,6 +93,11 @@ public:
             Param param;
             std::tie(param.type, param.name) = declaration(*p);
             param.len = p->get("len");
+            try {
+                param.count();
+            } catch (const std::invalid_argument &e) {
+                fail(*p, c.name + " " + param.name + ": " + e.what());
+            }
             param.group = p->get("group");
             param.objectClass = p->get("class");
             if (c.param(param.name))

@@ -51,7 +51,8 @@ struct Param {
     std::string group;   // enum group of its values
     std::string objectClass;  // the kind of GL object it names ("program", "texture")
 
-    std::optional<CountExpr> count() const;  // len parsed; nothing without one
+    // len parsed (read() refuses one that does not parse); nothing without one.
+    std::optional<CountExpr> count() const;
 };
 
 struct Command {

@@ -471,6 +471,9 @@ TEST(RegistryReader, ReadsAFixtureAndRefusesWhatItCannotMean)
         {"<registry><commands><command><proto>void <name>glG</name></proto>"
          "<param>int * x <name>a</name></param></command></commands></registry>",
          "a type name after a pointer"},
+        {"<registry><commands><command><proto>void <name>glG</name></proto>\n"
+         "<param len=\"n*\">int *<name>a</name></param></command></commands></registry>",
+         "fixture:2: glG a: count \"n*\""},
         {"<other/>", "not <registry>"},
     };
     for (const Case &c : bad) {
