@@ -341,6 +341,24 @@ TEST_F(GlXml, TraitsOfCommandsBeyondTheClassicSurface)
     EXPECT_FALSE(registry::traits(reg(), command("glShaderSource")).stringIn);
 }
 
+TEST_F(GlXml, PointersAreSizedByANumberAParameterArithmeticCompsizeOrNothing)
+{
+    using registry::Sizing;
+    struct Case {
+        const char *command, *param;
+        Sizing sizing;
+    } cases[] = {
+        {"glGetBufferPointerv", "params", Sizing::Fixed},        // one pointer
+        {"glGetSynciv", "values", Sizing::Parameter},            // count
+        {"glUniformMatrix3fv", "value", Sizing::Arithmetic},      // count*9
+        {"glGetUniformfv", "params", Sizing::Compsize},          // by the uniform's type
+        {"glVertexAttribIPointer", "pointer", Sizing::Compsize},  // size, type, stride
+        {"glDrawElementsIndirect", "indirect", Sizing::None},    // a command struct or an offset
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(registry::sizing(param(c.command, c.param)), c.sizing) << c.command << " " << c.param;
+}
+
 TEST_F(GlXml, EnumsHaveTheirValuesGroupsAndApis)
 {
     const registry::Enum *fragment = reg().enumerant("GL_FRAGMENT_SHADER");
