@@ -34,6 +34,15 @@ struct Traits {
 };
 Traits traits(const Registry &reg, const Command &c);
 
+// The commands the gl features 1.3 to 4.6 add, by name: all, those of 1.2's
+// imaging subset (which the classic surface binds), and the rest (fresh),
+// split into those the core profile removed, those only the compatibility
+// profile requires, and those of the core profile.
+struct Beyond12 {
+    std::vector<std::string> added, inImaging, fresh, coreRemoved, compatibilityOnly, core;
+};
+Beyond12 beyond12(const Registry &reg, const std::map<std::string, Availability> &gl);
+
 // The report of `glreg report`: the gl API's commands by feature, what the
 // features 1.3 to 4.6 add beyond 1.2 and its imaging subset, what those take
 // and return, and how their pointers are sized.

@@ -78,6 +78,34 @@ void listed(std::ostringstream &out, const std::string &label, const std::vector
 
 } // namespace
 
+Beyond12 beyond12(const Registry &reg, const std::map<std::string, Availability> &gl)
+{
+    // The registry places 1.2's imaging subset in 1.4 and in GL_ARB_imaging.
+    std::set<std::string> imaging;
+    if (const Extension *x = reg.extension("GL_ARB_imaging"))
+        for (const Requirement &r : x->required)
+            imaging.insert(r.commands.begin(), r.commands.end());
+    Beyond12 b;
+    for (const auto &entry : gl) {
+        const Availability &a = entry.second;
+        if (!a.introduced.known() || a.introduced < Version{1, 3})
+            continue;
+        b.added.push_back(entry.first);
+        if (imaging.count(entry.first)) {
+            b.inImaging.push_back(entry.first);
+            continue;
+        }
+        b.fresh.push_back(entry.first);
+        if (a.coreRemoved.known())
+            b.coreRemoved.push_back(entry.first);
+        else if (!a.coreIntroduced.known())
+            b.compatibilityOnly.push_back(entry.first);
+        else
+            b.core.push_back(entry.first);
+    }
+    return b;
+}
+
 std::string report(const Registry &reg)
 {
     std::ostringstream out;
@@ -113,57 +141,34 @@ std::string report(const Registry &reg)
         out << "\n";
     }
 
-    // The commands 1.3 to 4.6 add, less those of 1.2's imaging subset, which
-    // the registry places in 1.4 but the classic surface binds already.
-    std::set<std::string> imaging;
-    if (const Extension *x = reg.extension("GL_ARB_imaging"))
-        for (const Requirement &r : x->required)
-            imaging.insert(r.commands.begin(), r.commands.end());
-    std::vector<std::string> later, inImaging, fresh, coreRemoved, compatProfile, core;
-    for (const auto &entry : gl) {
-        const Availability &a = entry.second;
-        if (!a.introduced.known() || a.introduced < Version{1, 3})
-            continue;
-        later.push_back(entry.first);
-        if (imaging.count(entry.first)) {
-            inImaging.push_back(entry.first);
-            continue;
-        }
-        fresh.push_back(entry.first);
-        if (a.coreRemoved.known())
-            coreRemoved.push_back(entry.first);
-        else if (!a.coreIntroduced.known())
-            compatProfile.push_back(entry.first);
-        else
-            core.push_back(entry.first);
-    }
-    out << "\nfeatures 1.3 to 4.6 add " << later.size() << " commands\n";
-    listed(out, "of them in GL_ARB_imaging (1.2)", inImaging);
-    listed(out, "beyond 1.2 and its imaging subset", fresh);
-    listed(out, "  removed from the core profile", coreRemoved, 0);
-    listed(out, "  for the compatibility profile only", compatProfile);
-    listed(out, "  in the core profile", core, 0);
+    Beyond12 later = beyond12(reg, gl);
+    out << "\nfeatures 1.3 to 4.6 add " << later.added.size() << " commands\n";
+    listed(out, "of them in GL_ARB_imaging (1.2)", later.inImaging);
+    listed(out, "beyond 1.2 and its imaging subset", later.fresh);
+    listed(out, "  removed from the core profile", later.coreRemoved, 0);
+    listed(out, "  for the compatibility profile only", later.compatibilityOnly);
+    listed(out, "  in the core profile", later.core, 0);
 
+    const std::pair<bool Traits::*, const char *> rows[] = {
+        {&Traits::pointer, "a pointer parameter"},
+        {&Traits::stringIn, "a string (const GLchar *)"},
+        {&Traits::stringOut, "a string the GL writes (GLchar *)"},
+        {&Traits::stringArray, "a string array"},
+        {&Traits::sync, "GLsync"},
+        {&Traits::int64, "a 64-bit integer"},
+        {&Traits::intptr, "GLintptr or GLsizeiptr"},
+        {&Traits::callback, "a callback"},
+        {&Traits::pointerResult, "a pointer result"},
+    };
     std::map<std::string, std::vector<std::string>> withTrait;
     std::map<Sizing, size_t> sized;
     size_t pointers = 0;
     std::vector<std::string> unknownNames;
-    for (const std::string &name : fresh) {
+    for (const std::string &name : later.fresh) {
         const Command &c = *reg.command(name);
         Traits t = traits(reg, c);
-        const std::pair<bool, const char *> rows[] = {
-            {t.pointer, "a pointer parameter"},
-            {t.stringIn, "a string (const GLchar *)"},
-            {t.stringOut, "a string the GL writes (GLchar *)"},
-            {t.stringArray, "a string array"},
-            {t.sync, "GLsync"},
-            {t.int64, "a 64-bit integer"},
-            {t.intptr, "GLintptr or GLsizeiptr"},
-            {t.callback, "a callback"},
-            {t.pointerResult, "a pointer result"},
-        };
         for (const auto &row : rows)
-            if (row.first)
+            if (t.*row.first)
                 withTrait[row.second].push_back(name);
         for (const Param &p : c.params) {
             if (p.type.pointers() == 0)
@@ -176,12 +181,9 @@ std::string report(const Registry &reg)
                         unknownNames.push_back(name + "." + p.name + " len " + p.len);
         }
     }
-    out << "\nwhat those " << fresh.size() << " take and return (commands)\n";
-    for (const char *label : {"a pointer parameter", "a string (const GLchar *)",
-                              "a string the GL writes (GLchar *)", "a string array", "GLsync",
-                              "a 64-bit integer", "GLintptr or GLsizeiptr", "a callback",
-                              "a pointer result"})
-        listed(out, label, withTrait[label], 40);
+    out << "\nwhat those " << later.fresh.size() << " take and return (commands)\n";
+    for (const auto &row : rows)
+        listed(out, row.second, withTrait[row.second], 40);
 
     size_t byRegistry = sized[Sizing::Fixed] + sized[Sizing::Parameter] + sized[Sizing::Arithmetic];
     out << "\ntheir " << pointers << " pointer parameters, by their len\n"

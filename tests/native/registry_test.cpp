@@ -359,6 +359,37 @@ TEST_F(GlXml, PointersAreSizedByANumberAParameterArithmeticCompsizeOrNothing)
         EXPECT_EQ(registry::sizing(param(c.command, c.param)), c.sizing) << c.command << " " << c.param;
 }
 
+TEST_F(GlXml, CommandsBeyondTheClassicSurfaceFallIntoCoreAndCompatibility)
+{
+    registry::Beyond12 b = registry::beyond12(reg(), gl());
+    // 1.2's imaging subset, which the registry places in 1.4.
+    EXPECT_EQ(b.inImaging, (std::vector<std::string>{"glBlendColor", "glBlendEquation"}));
+    auto in = [](const std::vector<std::string> &names, const char *name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    struct Case {
+        const char *command;
+        const std::vector<std::string> *bucket;  // null: not beyond 1.2
+    } cases[] = {
+        {"glBegin", nullptr},
+        {"glColorTable", nullptr},  // the imaging subset's: in GL_ARB_imaging, in no feature
+        {"glClientActiveTexture", &b.coreRemoved},
+        {"glFogCoordPointer", &b.coreRemoved},
+        {"glVertexP2ui", &b.compatibilityOnly},
+        {"glGetnMapdv", &b.compatibilityOnly},
+        {"glActiveTexture", &b.core},
+        {"glBlendFuncSeparate", &b.core},
+        {"glShaderSource", &b.core},
+        {"glSpecializeShader", &b.core},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(in(b.added, c.command), c.bucket != nullptr);
+        for (const auto *bucket : {&b.coreRemoved, &b.compatibilityOnly, &b.core})
+            EXPECT_EQ(in(*bucket, c.command), bucket == c.bucket);
+    }
+}
+
 TEST_F(GlXml, EnumsHaveTheirValuesGroupsAndApis)
 {
     const registry::Enum *fragment = reg().enumerant("GL_FRAGMENT_SHADER");
@@ -554,6 +585,8 @@ TEST(AvailabilityTable, AnswersByVersionProfileAndExtension)
         {"glDebugMessageCallback", "4.3", "4.3", "0.0", "0.0", "GL_KHR_debug"},
         {"glDebugMessageCallbackARB", "0.0", "0.0", "0.0", "0.0", "GL_ARB_debug_output"},
         {"glBindTextureUnit", "4.5", "4.5", "0.0", "0.0", "GL_ARB_direct_state_access"},
+        // The imaging subset, an optional part of 1.2 on: the registry has it as an extension.
+        {"glColorTable", "0.0", "0.0", "0.0", "0.0", "GL_ARB_imaging"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
