@@ -90,6 +90,18 @@ std::string takeRecord(JNIEnv *env)
     return out;
 }
 
+// The test thread never returns to Java, so the local references of its
+// arrays and exceptions would pile up past the capacity -Xcheck:jni allows:
+// each call gets a frame of its own.
+class LocalFrame {
+public:
+    explicit LocalFrame(JNIEnv *env) : env_(env) { env_->PushLocalFrame(16); }
+    ~LocalFrame() { env_->PopLocalFrame(nullptr); }
+
+private:
+    JNIEnv *env_;
+};
+
 class PinFailure : public ::testing::Test {
 protected:
     void SetUp() override
@@ -148,6 +160,7 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
     for (const Case &c : cases) {
         for (int failing = 1; failing <= c.arrays; failing++) {
             SCOPED_TRACE(std::string(c.name) + ", pin " + std::to_string(failing) + " fails");
+            LocalFrame frame(env);
             pins = releases = 0;
             threw = false;
             pinsBeforeFailure = failing;
@@ -165,6 +178,7 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
             EXPECT_EQ(takeRecord(env), "");
         }
         SCOPED_TRACE(std::string(c.name) + ", no pin fails");
+        LocalFrame frame(env);
         pins = releases = 0;
         pinsBeforeFailure = 0;
         ASSERT_EQ(env->PushLocalFrame(16), 0);
