@@ -164,11 +164,8 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
             pins = releases = 0;
             threw = false;
             pinsBeforeFailure = failing;
-            // A frame per call: this thread never returns to Java to free its arrays.
-            ASSERT_EQ(env->PushLocalFrame(16), 0);
             c.call(env);
             Thrown thrown = takeException(env);
-            env->PopLocalFrame(nullptr);
             EXPECT_EQ(thrown.any, threw);
             if (threw) {
                 EXPECT_EQ(thrown.className, "java.lang.OutOfMemoryError");
@@ -181,10 +178,8 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
         LocalFrame frame(env);
         pins = releases = 0;
         pinsBeforeFailure = 0;
-        ASSERT_EQ(env->PushLocalFrame(16), 0);
         c.call(env);
         EXPECT_FALSE(takeException(env).any);
-        env->PopLocalFrame(nullptr);
         EXPECT_EQ(pins, c.arrays);
         EXPECT_EQ(releases, c.arrays);
         EXPECT_EQ(takeRecord(env).rfind(c.name, 0), 0u);
