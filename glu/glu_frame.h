@@ -173,6 +173,12 @@ jlong surfacePoints(jint sKnotCount, jint tKnotCount, jint sStride, jint tStride
                     jint tOrder, jint type);
 jlong pwlPoints(jint count, jint stride, jint type);
 jlong imageBytes(jint format, jint type, jint width, jint height, bool pack);
+// Whether GLU's int arithmetic holds an image of these arguments: the bytes
+// of the caller's data under the pixel store, and of GLU's working images
+// (of the power-of-two sizes too, for mipmaps). False with an
+// IllegalArgumentException pending when it does not.
+bool imageFitsGLU(JNIEnv *env, const char *func, jint format, jint type, jint width, jint height,
+                  bool pack, bool mipmaps);
 // Elements of elementSize bytes that hold bytes.
 jlong elementsOf(size_t elementSize, jlong bytes);
 
