@@ -8,6 +8,7 @@ import java.util.Arrays;
 import java.util.Comparator;
 import java.util.List;
 import java.util.concurrent.ConcurrentLinkedQueue;
+import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.CyclicBarrier;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
@@ -110,6 +111,60 @@ class GLUThreadsTest {
                 assertEquals(List.of(), result.get(120, TimeUnit.SECONDS));
         } finally {
             pool.shutdown();
+        }
+    }
+
+    /** A begin callback that holds its tessellator's call until another thread has tried it. */
+    public static final class Holder {
+        final CountDownLatch entered = new CountDownLatch(1);
+        final CountDownLatch tried = new CountDownLatch(1);
+
+        public void begin(int type) throws InterruptedException {
+            entered.countDown();
+            tried.await(60, TimeUnit.SECONDS);
+        }
+    }
+
+    @Test
+    void aCallOrDeleteDuringAnotherThreadsCallIsRefusedAndTheObjectLivesOn() throws Exception {
+        int tess = glu.gluNewTess();
+        Holder holder = new Holder();
+        glu.gluTessCallback(tess, GLU_TESS_BEGIN, holder, "begin", "(I)V", 0, 0, 0, 0, 0);
+        List<String> refusals = new ArrayList<>();
+        Thread other = new Thread(() -> {
+            try {
+                holder.entered.await(60, TimeUnit.SECONDS);
+                for (Runnable call : List.<Runnable>of(() -> glu.gluDeleteTess(tess),
+                        () -> glu.gluTessProperty(tess, GLU_TESS_WINDING_RULE,
+                                GLU_TESS_WINDING_POSITIVE))) {
+                    try {
+                        call.run();
+                        refusals.add("done");
+                    } catch (IllegalStateException e) {
+                        refusals.add(e.getMessage());
+                    }
+                }
+            } catch (InterruptedException e) {
+                refusals.add(e.toString());
+            } finally {
+                holder.tried.countDown();
+            }
+        });
+        other.start();
+        try {
+            glu.gluTessBeginPolygon(tess, (int[]) null);
+            glu.gluTessBeginContour(tess);
+            for (double[] p : new double[][] {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})
+                glu.gluTessVertex(tess, p, p);
+            glu.gluTessEndContour(tess);
+            glu.gluTessEndPolygon(tess);
+            other.join(60_000);
+            assertEquals(List.of("gluDeleteTess" + IN_USE, "gluTessProperty" + IN_USE), refusals);
+            double[] rule = {0};
+            glu.gluGetTessProperty(tess, GLU_TESS_WINDING_RULE, rule);
+            assertEquals(GLU_TESS_WINDING_ODD, rule[0], "the refused property was not set");
+        } finally {
+            glu.gluDeleteTess(tess);
         }
     }
 
