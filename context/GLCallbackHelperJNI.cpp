@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <GL/glx.h>
 
@@ -12,6 +13,11 @@
 
 // Head of the doubly linked list; null while the registry is empty.
 static CallbackNode *pCallbackNodeRoot = nullptr;
+
+// Guards the list and every entry in it: GLU objects live on many threads,
+// each registering, calling back and deleting under its own GL context.
+// Nothing runs Java while it is held.
+static std::mutex registryMutex;
 
 // The process's virtual machine, kept from the first registering environment.
 // A JNIEnv serves only its own thread, so JNI calls take the calling thread's from it.
@@ -42,6 +48,33 @@ static void emptyEntry(JNIEnv *env, CallbackEntry *entry)
     memset(entry, 0, sizeof *entry);
 }
 
+// The walks of the list, for callers that hold the registry's mutex.
+static CallbackNode *lastNode()
+{
+    CallbackNode *node = pCallbackNodeRoot;
+    while (node && node->next)
+        node = node->next;
+    return node;
+}
+
+static CallbackNode *nodeOfKey(jint which, jlong glx)
+{
+    for (CallbackNode *node = pCallbackNodeRoot; node; node = node->next) {
+        if (node->entry->which == which && node->entry->glx == glx)
+            return node;
+    }
+    return nullptr;
+}
+
+static CallbackNode *firstNodeOf(jint gluObj)
+{
+    for (CallbackNode *node = pCallbackNodeRoot; node; node = node->next) {
+        if (node->entry->gluObj == gluObj)
+            return node;
+    }
+    return nullptr;
+}
+
 extern "C" {
 
 // The calling thread's JNIEnv from the kept virtual machine; null before any
@@ -61,40 +94,75 @@ TARVEK_EXPORT jlong GetCurrentGLContext(void)
     return (jlong)(intptr_t)glXGetCurrentContext();
 }
 
+// The lookups below hand out pointers into the list, which another thread's
+// registration or deletion may free; code that runs beside other threads
+// takes a copy with CopyCallbackEntry instead.
+
 // The last node of the list, or null for an empty registry.
 TARVEK_EXPORT CallbackNode *LastCallbackNode(void)
 {
-    CallbackNode *node = pCallbackNodeRoot;
-    while (node && node->next)
-        node = node->next;
-    return node;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    return lastNode();
 }
 
 // The node of the entry with this key, compared on all 64 bits of the context.
 TARVEK_EXPORT CallbackNode *FindCallbackNode(jint which, jlong glx)
 {
-    for (CallbackNode *node = pCallbackNodeRoot; node; node = node->next) {
-        if (node->entry->which == which && node->entry->glx == glx)
-            return node;
-    }
-    return nullptr;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    return nodeOfKey(which, glx);
 }
 
 // The entry with this key, or null.
 TARVEK_EXPORT CallbackEntry *FindCallbackEntry(jint which, jlong glx)
 {
-    CallbackNode *node = FindCallbackNode(which, glx);
+    std::lock_guard<std::mutex> lock(registryMutex);
+    CallbackNode *node = nodeOfKey(which, glx);
     return node ? node->entry : nullptr;
 }
 
 // The first node, from the head, whose entry records this GLU object.
 TARVEK_EXPORT CallbackNode *FindNextCallbackNodeOfCbObj(jint gluObj)
 {
-    for (CallbackNode *node = pCallbackNodeRoot; node; node = node->next) {
-        if (node->entry->gluObj == gluObj)
-            return node;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    return firstNodeOf(gluObj);
+}
+
+// Copies the entry with this key for the calling thread: its own texts, the
+// object as a local reference of env, env as its environment. 1 when copied,
+// 0 when there is no such entry, -1 when memory is exhausted (nothing to release).
+TARVEK_EXPORT int CopyCallbackEntry(JNIEnv *env, jint which, jlong glx, CallbackEntry *copy)
+{
+    memset(copy, 0, sizeof *copy);
+    std::lock_guard<std::mutex> lock(registryMutex);
+    CallbackNode *node = nodeOfKey(which, glx);
+    if (!node)
+        return 0;
+    const CallbackEntry &entry = *node->entry;
+    bool failed = false;
+    char *method = copyText(entry.method, &failed);
+    char *signature = copyText(entry.signature, &failed);
+    if (failed) {
+        free(method);
+        free(signature);
+        return -1;
     }
-    return nullptr;
+    *copy = entry;
+    copy->env = env;
+    copy->method = method;
+    copy->signature = signature;
+    // The global reference may go as soon as the mutex is released.
+    copy->jobj = entry.jobj ? env->NewLocalRef(entry.jobj) : nullptr;
+    return 1;
+}
+
+// Releases what CopyCallbackEntry made.
+TARVEK_EXPORT void ReleaseCallbackEntryCopy(CallbackEntry *copy)
+{
+    if (copy->jobj)
+        copy->env->DeleteLocalRef(copy->jobj);
+    free(copy->method);
+    free(copy->signature);
+    memset(copy, 0, sizeof *copy);
 }
 
 // Records a Java method for a callback code under a GL context; a later
@@ -114,52 +182,63 @@ TARVEK_EXPORT void AddCallbackNode(JNIEnv *env, jobject obj, const char *method,
     if (!javaVM.load() && env->GetJavaVM(&vm) == JNI_OK)
         javaVM.store(vm);
 
-    CallbackNode *node = FindCallbackNode(which, glx);
+    // The walk may throw; its exception is raised once the JNI calls below are made.
+    jint argNumber = jnitoolsGetArgNumber(env, signature, method);
+    jthrowable unreadable = jnitoolsHoldException(env);
+
     bool failed = false;
     char *methodCopy = copyText(method, &failed);
     char *signatureCopy = copyText(signature, &failed);
     CallbackEntry *fresh = nullptr;
     CallbackNode *freshNode = nullptr;
-    if (!node && !failed) {
-        fresh = (CallbackEntry *)calloc(1, sizeof *fresh);
-        freshNode = fresh ? (CallbackNode *)calloc(1, sizeof *freshNode) : nullptr;
-        failed = !freshNode;
+    // What a replaced registration held, released once the mutex is free.
+    CallbackEntry replaced = {};
+    if (!failed) {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        CallbackNode *node = nodeOfKey(which, glx);
+        if (!node) {
+            fresh = (CallbackEntry *)calloc(1, sizeof *fresh);
+            freshNode = fresh ? (CallbackNode *)calloc(1, sizeof *freshNode) : nullptr;
+            failed = !freshNode;
+        }
+        if (!failed) {
+            CallbackEntry *entry = node ? node->entry : fresh;
+            replaced = *entry;
+            entry->env = env;
+            entry->jobj = obj ? env->NewGlobalRef(obj) : nullptr;
+            entry->method = methodCopy;
+            entry->signature = signatureCopy;
+            entry->argNumber = argNumber;
+            entry->arrayElementNumber[0] = arrayElementNumber1;
+            entry->arrayElementNumber[1] = arrayElementNumber2;
+            entry->arrayElementNumber[2] = arrayElementNumber3;
+            entry->arrayElementNumber[3] = arrayElementNumber4;
+            entry->arrayElementNumber[4] = arrayElementNumber5;
+            entry->gluObj = gluObj;
+            entry->which = which;
+            entry->glx = glx;
+            if (!node) {
+                freshNode->entry = entry;
+                CallbackNode *last = lastNode();
+                freshNode->prev = last;
+                if (last)
+                    last->next = freshNode;
+                else
+                    pCallbackNodeRoot = freshNode;
+            }
+        }
     }
     if (failed) {
         free(methodCopy);
         free(signatureCopy);
         free(fresh);
         free(freshNode);
+        if (unreadable)
+            env->DeleteLocalRef(unreadable);
         jnitoolsThrowByName(env, JNITOOLS_OUT_OF_MEMORY, "%s", "");
-        jnitoolsRestoreException(env, held);
-        return;
-    }
-
-    CallbackEntry *entry = node ? node->entry : fresh;
-    if (node)
-        emptyEntry(env, entry);
-    entry->env = env;
-    entry->jobj = obj ? env->NewGlobalRef(obj) : nullptr;
-    entry->method = methodCopy;
-    entry->signature = signatureCopy;
-    entry->argNumber = jnitoolsGetArgNumber(env, signatureCopy, methodCopy);
-    entry->arrayElementNumber[0] = arrayElementNumber1;
-    entry->arrayElementNumber[1] = arrayElementNumber2;
-    entry->arrayElementNumber[2] = arrayElementNumber3;
-    entry->arrayElementNumber[3] = arrayElementNumber4;
-    entry->arrayElementNumber[4] = arrayElementNumber5;
-    entry->gluObj = gluObj;
-    entry->which = which;
-    entry->glx = glx;
-
-    if (!node) {
-        freshNode->entry = entry;
-        CallbackNode *last = LastCallbackNode();
-        freshNode->prev = last;
-        if (last)
-            last->next = freshNode;
-        else
-            pCallbackNodeRoot = freshNode;
+    } else {
+        emptyEntry(env, &replaced);
+        jnitoolsRestoreException(env, unreadable);
     }
     jnitoolsRestoreException(env, held);
 }
@@ -169,17 +248,27 @@ TARVEK_EXPORT void AddCallbackNode(JNIEnv *env, jobject obj, const char *method,
 // environment; a thread unknown to the virtual machine is attached for it.
 TARVEK_EXPORT void RemoveCallbackNodes(jint gluObj)
 {
+    // Unlinked under the mutex, released after it.
+    CallbackNode *removed = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        while (CallbackNode *node = firstNodeOf(gluObj)) {
+            if (node->prev)
+                node->prev->next = node->next;
+            else
+                pCallbackNodeRoot = node->next;
+            if (node->next)
+                node->next->prev = node->prev;
+            node->prev = nullptr;
+            node->next = removed;
+            removed = node;
+        }
+    }
     JNIEnv *env = nullptr;
     bool attached = false;
     bool looked = false;
-    while (CallbackNode *node = FindNextCallbackNodeOfCbObj(gluObj)) {
-        if (node->prev)
-            node->prev->next = node->next;
-        else
-            pCallbackNodeRoot = node->next;
-        if (node->next)
-            node->next->prev = node->prev;
-
+    while (CallbackNode *node = removed) {
+        removed = node->next;
         if (node->entry->jobj && !looked) {
             looked = true;
             env = GetCurrentJNIEnv();

@@ -174,7 +174,8 @@ static int _jnitoolsGetJavaBasicTypeAndArgLen(JNIEnv *env, const char *signature
         return 0;
 
     int type = JNITOOLS_NONE;
-    bool inArray = false;
+    // Array depth: an array of arrays holds references, not primitives.
+    int depth = 0;
     bool result = false;
     long long k = 0;
     size_t length = strlen(signature);
@@ -187,13 +188,16 @@ static int _jnitoolsGetJavaBasicTypeAndArgLen(JNIEnv *env, const char *signature
             continue;
         }
         if (c == '[') {
-            inArray = true;
+            if (depth < 2)
+                ++depth;
             continue;
         }
         if (const char *letter = strchr(letters, c)) {
             int scalar = JNITOOLS_BOOLEAN + (int)(letter - letters);
-            type = inArray ? scalar + (JNITOOLS_BOOLEAN_ARRAY - JNITOOLS_BOOLEAN) : scalar;
-            inArray = false;
+            type = depth == 0   ? scalar
+                   : depth == 1 ? scalar + (JNITOOLS_BOOLEAN_ARRAY - JNITOOLS_BOOLEAN)
+                                : JNITOOLS_OBJECT_ARRAY;
+            depth = 0;
         } else if (c == 'L') {
             const char *end = strchr(signature + p, ';');
             if (!end) {
@@ -201,11 +205,11 @@ static int _jnitoolsGetJavaBasicTypeAndArgLen(JNIEnv *env, const char *signature
                                     shown(funcName), wanted + 1, (int)p, signature);
                 return 0;
             }
-            type = inArray ? JNITOOLS_OBJECT_ARRAY : JNITOOLS_OBJECT;
-            inArray = false;
+            type = depth ? JNITOOLS_OBJECT_ARRAY : JNITOOLS_OBJECT;
+            depth = 0;
             p = (size_t)(end - signature);
         } else if (c == 'V') {
-            if (inArray) {
+            if (depth) {
                 jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_VOID_ARRAY,
                                     shown(funcName), wanted + 1, (int)p, signature);
                 return 0;

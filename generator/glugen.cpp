@@ -40,6 +40,7 @@ struct Entry {
     std::vector<Param> params;
     bool hand = false;
     std::map<std::string, std::string> checks; // array name -> element count expression
+    std::vector<std::string> limits;           // calls that refuse what GLU cannot compute
 };
 
 // One element type of the seven typed overloads.
@@ -176,6 +177,10 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
         if (colon == std::string::npos)
             fail(where, "check without ':': " + one);
         std::string name = trim(one.substr(0, colon));
+        if (name == "limit") {
+            e.limits.push_back(trim(one.substr(colon + 1)));
+            continue;
+        }
         bool known = false;
         for (const Param &p : e.params)
             known = known || (p.name == name && p.type.kind != Kind::Scalar);
@@ -327,7 +332,7 @@ std::string emitNative(const Native &n)
 {
     const Entry &e = *n.entry;
     std::ostringstream o;
-    bool usesEnv = e.hand || n.result.kind == Kind::Text;
+    bool usesEnv = e.hand || n.result.kind == Kind::Text || !e.limits.empty();
     for (const Type &t : n.types)
         usesEnv = usesEnv || t.kind != Kind::Scalar;
     o << "JNIEXPORT " << jniResult(n.result) << " JNICALL " << exportName(n)
@@ -367,6 +372,16 @@ std::string emitNative(const Native &n)
         o << "    if (!tarvek::hasElements(env, p" << i << ", " << count << ", \"" << e.name
           << "\", \"" << e.params[i].name << "\"))\n        return" << (ret.empty() ? "" : " 0")
           << ";\n";
+    }
+    for (const std::string &limit : e.limits) {
+        // After the arrays: a short one is the first mistake. The refusing
+        // function takes the environment and the native's name first.
+        std::string call = checkExpression(e, limit);
+        size_t open = call.find('(');
+        if (open == std::string::npos)
+            fail(e.name, "limit is no call: " + limit);
+        o << "    if (!" << call.substr(0, open + 1) << "env, \"" << e.name << "\", "
+          << call.substr(open + 1) << ")\n        return" << (ret.empty() ? "" : " 0") << ";\n";
     }
     std::string access = callsBack ? ", tarvek::Access::Typed" : "";
     std::vector<size_t> arrays;

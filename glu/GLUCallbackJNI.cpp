@@ -2,10 +2,8 @@
 // error: each finds the Java registration for its code under the current GL
 // context, builds Java arrays from GLU's data, calls the Java method and
 // copies the arrays back. Nothing is cached: the lookups run at every call.
-#include <algorithm>
 #include <climits>
 #include <cstring>
-#include <string>
 
 #include "glu_frame.h"
 
@@ -15,6 +13,7 @@
 #define MSG_TOO_MANY "%s: %s%s takes %d parameters, the callback passes %d"
 #define MSG_SCALAR_KIND "%s: parameter %d of %s%s must be %s"
 #define MSG_NOT_VOID "%s: %s%s must return void"
+#define MSG_REFERENCES "%s: parameter %d of %s%s is an array of references, GLU's data fills only primitive arrays"
 #define MSG_NEGATIVE "%s(arg #%d): negative element count %d"
 #define MSG_TOO_LARGE "%s(arg #%d): %d elements of %d bytes exceed the %d bytes of GLU's data"
 
@@ -150,8 +149,14 @@ void dispatch(jint code, const Shape &shape, Arg *args, void **fresh = nullptr,
     void *freshBlock = nullptr;
     jclass cls = nullptr;
 
-    CallbackEntry *entry = FindCallbackEntry(code, GetCurrentGLContext());
-    if (!entry) {
+    // A copy: another thread may replace or delete the registration meanwhile,
+    // and so may the Java method itself.
+    CallbackEntry copy;
+    int found = CopyCallbackEntry(env, code, GetCurrentGLContext(), &copy);
+    const CallbackEntry *entry = found == 1 ? &copy : nullptr;
+    if (found < 0) {
+        jnitoolsThrowByName(env, JNITOOLS_OUT_OF_MEMORY, "%s", "");
+    } else if (!entry) {
         jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_NO_ENTRY);
     } else {
         const char *method = entry->method;
@@ -166,11 +171,7 @@ void dispatch(jint code, const Shape &shape, Arg *args, void **fresh = nullptr,
         } else if (entry->argNumber < shape.least) {
             jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_TOO_FEW);
         } else if (!combine || combineCountsFit(env, entry->arrayElementNumber, combine)) {
-            // The Java method may register or delete under the same key, which
-            // frees the entry: what the copy-back needs is taken now.
-            int counts[5];
-            std::copy(entry->arrayElementNumber, entry->arrayElementNumber + 5, counts);
-            const std::string methodName = method;
+            const int *counts = entry->arrayElementNumber;
             jvalue values[5];
             int k = 0; // arrays so far
             bool built = true;
@@ -219,11 +220,11 @@ void dispatch(jint code, const Shape &shape, Arg *args, void **fresh = nullptr,
                 int n = counts[k];
                 if (arg.src == Src::Four)
                     jnitoolsReleaseJavaArray2NativeArrayPtr(env, arrays[k], types[k], arg.four, 4,
-                                                            n, methodName.c_str(), i + 1);
+                                                            n, method, i + 1);
                 else if (arg.src == Src::Fresh || arg.data)
                     jnitoolsReleaseJavaArray2NativeArray(
                         env, arrays[k], types[k], arg.src == Src::Fresh ? freshBlock : arg.data, n,
-                        methodName.c_str(), i + 1);
+                        method, i + 1);
                 if (arg.src == Src::Fresh && !env->ExceptionCheck() && frame && frame->object) {
                     // GLU keeps the new vertex until the polygon is over; so does the tessellator.
                     frame->object->blocks.push_back(freshBlock);
@@ -234,6 +235,8 @@ void dispatch(jint code, const Shape &shape, Arg *args, void **fresh = nullptr,
             }
         }
     }
+    if (entry)
+        ReleaseCallbackEntryCopy(&copy);
     freeBlock(freshBlock);
     for (jarray array : arrays)
         if (array)
@@ -353,10 +356,16 @@ bool signatureFits(JNIEnv *env, jint which, const char *method, const char *sign
     }
     for (int i = 0; i < count; ++i) {
         char want = shape.params[i];
+        int type = jnitoolsGetJavaBasicType(env, signature, i, method);
+        if (want == 'A' && type == JNITOOLS_OBJECT_ARRAY) {
+            // No GLU data can fill it: refused here, not at every callback.
+            jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_REFERENCES, func, i + 1,
+                                method, signature);
+            return false;
+        }
         if (want == 'A')
-            continue; // the dispatch says "Type is not an array"
-        if (jnitoolsGetJavaBasicType(env, signature, i, method) !=
-            (want == 'I' ? JNITOOLS_INT : JNITOOLS_BOOLEAN)) {
+            continue; // a scalar: the dispatch says "Type is not an array"
+        if (type != (want == 'I' ? JNITOOLS_INT : JNITOOLS_BOOLEAN)) {
             jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_SCALAR_KIND, func, i + 1,
                                 method, signature, want == 'I' ? "int" : "boolean");
             return false;

@@ -46,11 +46,10 @@ template <typename G>
 void deleteObject(JNIEnv *env, jint handle, void (*destroy)(G *), const char *func)
 {
     {
-        Use<G> use(env, handle, func);
+        Use<G> use(env, handle, func, true);
         if (!use)
             return;
-        // Out of the table first, so that no other thread finds the handle
-        // between GLU's delete and its removal.
+        // Out of the table too before GLU deletes it.
         objects().remove(handle, kindOf<G>());
         // GLU may report an unfinished polygon while it deletes.
         destroy(use.get());
@@ -87,13 +86,14 @@ void registerCallback(JNIEnv *env, jint handle, jint which, bool accepted, jobje
                       const char *func, void (*install)(G *, GLenum, _GLUfuncptr),
                       _GLUfuncptr function)
 {
-    Use<G> use(env, handle, func);
-    if (!use)
-        return;
+    // A wrong code is the caller's mistake whatever the handle names.
     if (!accepted) {
         jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_WRONG_WHICH);
         return;
     }
+    Use<G> use(env, handle, func);
+    if (!use)
+        return;
     // The dispatch asks the object for its class and looks the method up.
     if (!object || !method || !signature) {
         jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT, MSG_NULL_CALLBACK, func);
@@ -146,6 +146,15 @@ void beginPolygon(JNIEnv *env, jint tess, bool old, void *data, const char *func
 Object::~Object()
 {
     freeBlocks(blocks);
+}
+
+void refuse(JNIEnv *env, Object::Refusal why, const char *func)
+{
+    const char *what = why == Object::Refusal::Deleted ? "was deleted by another thread"
+                       : why == Object::Refusal::CallingBack
+                           ? "is busy in a call that is calling back"
+                           : "is in use by a call on another thread";
+    jnitoolsThrowByName(env, GLU_ILLEGAL_STATE, "%s: the GLU object %s", func, what);
 }
 
 HandleTable<Object, Kind> &objects()

@@ -9,8 +9,9 @@
 
 #include <GL/glu.h>
 
-#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "tarvek_glj.h"
@@ -36,14 +37,41 @@ constexpr Kind kindOf<GLUnurbs>() { return Kind::Nurbs; }
 struct Object {
     Kind kind;
     void *glu;
-    // Calls of this object now on the stack; GLU is not reentrant, so a
-    // callback may not use or delete the object that is calling it.
-    std::atomic<int> busy{0};
     // Tessellator: the data blocks GLU holds pointers to for the current polygon.
     std::vector<void *> blocks;
 
     Object(Kind k, void *g) : kind(k), glu(g) {}
     ~Object();
+
+    // Why a call may not use the object now.
+    enum class Refusal { None, Deleted, CallingBack, OtherThread };
+    // Takes the object for the calling thread, as one step with the check that
+    // it still lives: GLU objects are not reentrant nor shared between calls.
+    // A take that deletes refuses every later one from the same step on.
+    Refusal take(bool deleting)
+    {
+        std::lock_guard<std::mutex> lock(state_);
+        if (deleted_)
+            return Refusal::Deleted;
+        if (inUse_)
+            return user_ == std::this_thread::get_id() ? Refusal::CallingBack
+                                                       : Refusal::OtherThread;
+        inUse_ = true;
+        deleted_ = deleting;
+        user_ = std::this_thread::get_id();
+        return Refusal::None;
+    }
+    void give()
+    {
+        std::lock_guard<std::mutex> lock(state_);
+        inUse_ = false;
+    }
+
+private:
+    std::mutex state_;
+    bool inUse_ = false;
+    bool deleted_ = false;
+    std::thread::id user_;
 };
 
 HandleTable<Object, Kind> &objects();
@@ -58,24 +86,29 @@ struct Frame {
 };
 inline thread_local Frame *currentFrame = nullptr;
 
-// A live GLU object of kind G, held for one native call and marked busy; a
-// frame for the callbacks of that call. Unknown, deleted and other-kind
-// handles give an empty Use and the native does nothing.
+// Throws the IllegalStateException of a refused take.
+void refuse(JNIEnv *env, Object::Refusal why, const char *func);
+
+// A live GLU object of kind G, taken for one native call; a frame for the
+// callbacks of that call. Unknown and other-kind handles give an empty Use
+// and the native does nothing; an object that is deleted meanwhile, in a
+// call on this thread that is calling back, or in use on another thread
+// gives an empty Use with an IllegalStateException pending. A Use that
+// deletes marks the object deleted as it takes it.
 // The frame is unlinked again by the destructor, before it goes out of scope.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 template <typename G>
 class Use {
 public:
-    Use(JNIEnv *env, jint handle, const char *func) : ref_(objects().find(handle, kindOf<G>()))
+    Use(JNIEnv *env, jint handle, const char *func, bool deleting = false)
+        : ref_(objects().find(handle, kindOf<G>()))
     {
         if (!ref_)
             return;
-        if (ref_->busy.fetch_add(1) != 0) {
-            ref_->busy.fetch_sub(1);
+        if (Object::Refusal why = ref_->take(deleting); why != Object::Refusal::None) {
             ref_.reset();
-            jnitoolsThrowByName(env, GLU_ILLEGAL_STATE,
-                                "%s: the GLU object is busy in a call that is calling back", func);
+            refuse(env, why, func);
             return;
         }
         frame_.env = env;
@@ -88,7 +121,7 @@ public:
         if (!ref_)
             return;
         currentFrame = frame_.outer;
-        ref_->busy.fetch_sub(1);
+        ref_->give();
     }
     Use(const Use &) = delete;
     Use &operator=(const Use &) = delete;
@@ -140,6 +173,12 @@ jlong surfacePoints(jint sKnotCount, jint tKnotCount, jint sStride, jint tStride
                     jint tOrder, jint type);
 jlong pwlPoints(jint count, jint stride, jint type);
 jlong imageBytes(jint format, jint type, jint width, jint height, bool pack);
+// Whether GLU's int arithmetic holds an image of these arguments: the bytes
+// of the caller's data under the pixel store, and of GLU's working images
+// (of the power-of-two sizes too, for mipmaps). False with an
+// IllegalArgumentException pending when it does not.
+bool imageFitsGLU(JNIEnv *env, const char *func, jint format, jint type, jint width, jint height,
+                  bool pack, bool mipmaps);
 // Elements of elementSize bytes that hold bytes.
 jlong elementsOf(size_t elementSize, jlong bytes);
 

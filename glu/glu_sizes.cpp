@@ -2,6 +2,8 @@
 // call's other arguments: control points of NURBS maps, images under the
 // GL's pixel store state. Zero where GLU refuses the arguments before it
 // touches the array.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include <GL/gl.h>
@@ -31,6 +33,17 @@ jlong mapDimension(jint type)
         return 4;
     }
     return 0;
+}
+
+// The power of two GLU scales a side to: the nearest one, the larger for three times a power.
+jlong nearestPower(jlong value)
+{
+    jlong power = 1;
+    for (; value > 1; value >>= 1, power *= 2) {
+        if (value == 3)
+            return power * 4;
+    }
+    return power;
 }
 
 GLint storeMode(GLenum name, GLint fallback)
@@ -97,6 +110,45 @@ jlong imageBytes(jint format, jint type, jint width, jint height, bool pack)
     // product may pass any array's size, and must not wrap below it.
     __int128 bytes = (__int128)(skipRows + height - 1) * rowBytes + lastRow;
     return bytes > INT64_MAX ? INT64_MAX : (jlong)bytes;
+}
+
+// GLU sizes its images in int: the offsets of rows and skipped pixels in the
+// caller's data, and the images it converts through (unsigned shorts per
+// component, or the caller's type where that is wider) and scales to the
+// powers of two of a mipmap's levels. Past INT_MAX they wrap, and GLU writes
+// a whole image into a small allocation.
+bool imageFitsGLU(JNIEnv *env, const char *func, jint format, jint type, jint width, jint height,
+                  bool pack, bool mipmaps)
+{
+    jlong components = bytesPerPixel(format, GL_UNSIGNED_BYTE);
+    jlong pixel = type == GL_BITMAP ? 0 : bytesPerPixel(format, type);
+    // GLU refuses these itself, before any size.
+    if (width <= 0 || height <= 0 || components == 0 || (pixel == 0 && type != GL_BITMAP))
+        return true;
+    jlong span = imageBytes(format, type, width, height, pack);
+    jlong working = 2 * components > pixel ? 2 * components : pixel;
+    jlong w = width, h = height;
+    if (mipmaps) {
+        // Level 0 takes the nearest power of two of each side, or less where the GL says so.
+        w = std::max(w, nearestPower(width));
+        h = std::max(h, nearestPower(height));
+    }
+    __int128 images = (__int128)working * w * h;
+    if (span <= INT_MAX && images <= INT_MAX)
+        return true;
+    if (span > INT_MAX)
+        jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT,
+                            "%s: a %d x %d image of format 0x%04X and type 0x%04X spans %lld bytes "
+                            "under the pixel store, beyond the %d of GLU's int offsets",
+                            func, (int)width, (int)height, (unsigned)format, (unsigned)type,
+                            (long long)span, INT_MAX);
+    else
+        jnitoolsThrowByName(env, JNITOOLS_ILLEGAL_ARGUMENT,
+                            "%s: a %d x %d image of format 0x%04X and type 0x%04X needs %lld bytes "
+                            "in GLU's working images, beyond the %d of GLU's int sizes",
+                            func, (int)width, (int)height, (unsigned)format, (unsigned)type,
+                            (long long)std::min<__int128>(images, INT64_MAX), INT_MAX);
+    return false;
 }
 
 jlong elementsOf(size_t elementSize, jlong bytes)

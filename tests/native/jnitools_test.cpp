@@ -59,7 +59,10 @@ TEST_F(Toolkit, ParameterTypesOfWellFormedAndOddSignatures)
         {"(I[D)V", 2, 1},
         {"(I[D)V", 3, 0},
         {"(Ljava/lang/String;[[F)V", 0, 10},
-        {"(Ljava/lang/String;[[F)V", 1, 18},
+        // An array of arrays holds references: handing it a float[] would break Java's types.
+        {"(Ljava/lang/String;[[F)V", 1, 20},
+        {"([[[D[D)V", 0, 20},
+        {"([[[D[D)V", 1, 19},
         {"(Ljava/lang/String;[[F)V", 2, 1},
         {"([Ljava/lang/Object;I)V", 0, 20},
         {"([Ljava/lang/Object;I)V", 1, 6},

@@ -60,6 +60,10 @@ class GLUCallbackErrorTest extends GlxContextTest {
             calls.add("vertex");
         }
 
+        public void vertexNested(double[][] v) {
+            calls.add("vertexNested " + v[0].length);
+        }
+
         public void vertexInt(int v) {
             calls.add("vertexInt");
         }
@@ -113,7 +117,14 @@ class GLUCallbackErrorTest extends GlxContextTest {
                 Arguments.of(GLU_TESS_BEGIN, "beginInt", "(I)I",
                         "gluTessCallback: beginInt(I)I must return void"),
                 Arguments.of(GLU_TESS_BEGIN, null, "(I)V",
-                        "gluTessCallback: the callback object, method name and signature must not be null"));
+                        "gluTessCallback: the callback object, method name and signature must not be null"),
+                // The dispatch would fill a double[][] parameter with a double[].
+                Arguments.of(GLU_TESS_VERTEX, "vertexNested", "([[D)V",
+                        "gluTessCallback: parameter 1 of vertexNested([[D)V is an array of references, GLU's data fills only primitive arrays"),
+                Arguments.of(GLU_TESS_COMBINE, "combine", "([D[[D[F[D)V",
+                        "gluTessCallback: parameter 2 of combine([D[[D[F[D)V is an array of references, GLU's data fills only primitive arrays"),
+                Arguments.of(GLU_TESS_VERTEX_DATA, "vertexData", "([D[Ljava/lang/Object;)V",
+                        "gluTessCallback: parameter 2 of vertexData([D[Ljava/lang/Object;)V is an array of references, GLU's data fills only primitive arrays"));
     }
 
     @ParameterizedTest(name = "{0} {1}{2}")
@@ -151,6 +162,31 @@ class GLUCallbackErrorTest extends GlxContextTest {
                     .getMessage());
             glu.gluQuadricCallback(quad, GLU_ERROR, sink, "error", "(I)V");
             glu.gluNurbsCallback(nurb, GLU_ERROR, sink, "error", "(I)V");
+        } finally {
+            glu.gluDeleteQuadric(quad);
+            glu.gluDeleteNurbsRenderer(nurb);
+        }
+    }
+
+    @Test
+    void aWrongCodeIsRefusedWhateverTheHandle() {
+        int quad = glu.gluNewQuadric();
+        int nurb = glu.gluNewNurbsRenderer();
+        int deleted = glu.gluNewTess();
+        glu.gluDeleteTess(deleted);
+        try {
+            List<Runnable> calls = new ArrayList<>();
+            for (int handle : new int[] {0, -1, quad, nurb, deleted, tess}) {
+                calls.add(() -> glu.gluTessCallback(handle, GLU_TESS_COMBINE_DATA + 1, sink,
+                        "begin", "(I)V", 0, 0, 0, 0, 0));
+                calls.add(() -> glu.gluQuadricCallback(handle, GLU_TESS_BEGIN, sink, "error",
+                        "(I)V"));
+                calls.add(() -> glu.gluNurbsCallback(handle, GLU_TESS_VERTEX, sink, "error",
+                        "(I)V"));
+            }
+            for (Runnable call : calls)
+                assertEquals(WRONG_WHICH,
+                        assertThrows(IllegalArgumentException.class, call::run).getMessage());
         } finally {
             glu.gluDeleteQuadric(quad);
             glu.gluDeleteNurbsRenderer(nurb);

@@ -183,6 +183,30 @@ class GLUWrapperTest extends GlxContextTest {
     }
 
     @Test
+    void imagesBeyondGlusIntSizesAreRefusedBeforeGluSeesThem() {
+        // 3 components of 2 bytes a pixel wrap GLU's working size to 2 bytes,
+        // which GLU then fills with the whole image.
+        int wide = 715827883;
+        byte[] big = new byte[wide];
+        byte[] small = new byte[4];
+        String need = "image of format 0x1907 and type 0x8032 needs 4294967298 bytes in GLU's"
+                + " working images, beyond the 2147483647 of GLU's int sizes";
+        Object[][] cases = {
+            {"gluScaleImage: a 715827883 x 1 " + need, (Runnable) () -> glu.gluScaleImage(GL_RGB,
+                    wide, 1, GL_UNSIGNED_BYTE_3_3_2, big, 1, 1, GL_UNSIGNED_BYTE_3_3_2, small)},
+            {"gluScaleImage: a 715827883 x 1 " + need, (Runnable) () -> glu.gluScaleImage(GL_RGB,
+                    1, 1, GL_UNSIGNED_BYTE_3_3_2, small, wide, 1, GL_UNSIGNED_BYTE_3_3_2, big)},
+            {"gluBuild1DMipmaps: a 715827883 x 1 " + need, (Runnable) () -> glu.gluBuild1DMipmaps(
+                    GL_TEXTURE_1D, GL_RGB, wide, GL_RGB, GL_UNSIGNED_BYTE_3_3_2, big)},
+            {"gluBuild2DMipmaps: a 715827883 x 1 " + need, (Runnable) () -> glu.gluBuild2DMipmaps(
+                    GL_TEXTURE_2D, GL_RGB, wide, 1, GL_RGB, GL_UNSIGNED_BYTE_3_3_2, big)},
+        };
+        for (Object[] c : cases)
+            assertEquals(c[0], assertThrows(IllegalArgumentException.class,
+                    ((Runnable) c[1])::run).getMessage());
+    }
+
+    @Test
     void anImageExactlyAsLongAsItsPaddedRowsIsAccepted() {
         assertEquals(0, glu.gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 3, 2, GL_RGB, GL_UNSIGNED_BYTE,
                 new byte[21]));
