@@ -158,9 +158,6 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
          }},
     };
     for (const Case &c : cases) {
-        // The thread never returns to Java: each case frees the arrays and
-        // exceptions it makes.
-        ASSERT_EQ(env->PushLocalFrame(32), 0);
         for (int failing = 1; failing <= c.arrays; failing++) {
             SCOPED_TRACE(std::string(c.name) + ", pin " + std::to_string(failing) + " fails");
             LocalFrame frame(env);
@@ -186,7 +183,6 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
         EXPECT_EQ(pins, c.arrays);
         EXPECT_EQ(releases, c.arrays);
         EXPECT_EQ(takeRecord(env).rfind(c.name, 0), 0u);
-        env->PopLocalFrame(nullptr);
     }
 }
 
