@@ -95,8 +95,8 @@ TARVEK_EXPORT jlong GetCurrentGLContext(void)
 }
 
 // The lookups below hand out pointers into the list, which another thread's
-// registration or deletion may free; code that runs beside other threads
-// takes a copy with CopyCallbackEntry instead.
+// registration or deletion may free: the GLU library copies what it finds
+// under a lock of its own that its registrations and deletions also take.
 
 // The last node of the list, or null for an empty registry.
 TARVEK_EXPORT CallbackNode *LastCallbackNode(void)
@@ -125,44 +125,6 @@ TARVEK_EXPORT CallbackNode *FindNextCallbackNodeOfCbObj(jint gluObj)
 {
     std::lock_guard<std::mutex> lock(registryMutex);
     return firstNodeOf(gluObj);
-}
-
-// Copies the entry with this key for the calling thread: its own texts, the
-// object as a local reference of env, env as its environment. 1 when copied,
-// 0 when there is no such entry, -1 when memory is exhausted (nothing to release).
-TARVEK_EXPORT int CopyCallbackEntry(JNIEnv *env, jint which, jlong glx, CallbackEntry *copy)
-{
-    memset(copy, 0, sizeof *copy);
-    std::lock_guard<std::mutex> lock(registryMutex);
-    CallbackNode *node = nodeOfKey(which, glx);
-    if (!node)
-        return 0;
-    const CallbackEntry &entry = *node->entry;
-    bool failed = false;
-    char *method = copyText(entry.method, &failed);
-    char *signature = copyText(entry.signature, &failed);
-    if (failed) {
-        free(method);
-        free(signature);
-        return -1;
-    }
-    *copy = entry;
-    copy->env = env;
-    copy->method = method;
-    copy->signature = signature;
-    // The global reference may go as soon as the mutex is released.
-    copy->jobj = entry.jobj ? env->NewLocalRef(entry.jobj) : nullptr;
-    return 1;
-}
-
-// Releases what CopyCallbackEntry made.
-TARVEK_EXPORT void ReleaseCallbackEntryCopy(CallbackEntry *copy)
-{
-    if (copy->jobj)
-        copy->env->DeleteLocalRef(copy->jobj);
-    free(copy->method);
-    free(copy->signature);
-    memset(copy, 0, sizeof *copy);
 }
 
 // Records a Java method for a callback code under a GL context; a later

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "glu_frame.h"
+#include "registrations.h"
 
 #define MSG_NO_ENTRY "could not find the java callback entry"
 #define MSG_NO_METHOD "could not find the java callback method: %s %s"
@@ -152,7 +153,7 @@ void dispatch(jint code, const Shape &shape, Arg *args, void **fresh = nullptr,
     // A copy: another thread may replace or delete the registration meanwhile,
     // and so may the Java method itself.
     CallbackEntry copy;
-    int found = CopyCallbackEntry(env, code, GetCurrentGLContext(), &copy);
+    int found = tarvek::glu::copyRegistration(env, code, GetCurrentGLContext(), &copy);
     const CallbackEntry *entry = found == 1 ? &copy : nullptr;
     if (found < 0) {
         jnitoolsThrowByName(env, JNITOOLS_OUT_OF_MEMORY, "%s", "");
@@ -236,7 +237,7 @@ void dispatch(jint code, const Shape &shape, Arg *args, void **fresh = nullptr,
         }
     }
     if (entry)
-        ReleaseCallbackEntryCopy(&copy);
+        tarvek::glu::releaseRegistrationCopy(&copy);
     freeBlock(freshBlock);
     for (jarray array : arrays)
         if (array)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "glu_frame.h"
+#include "registrations.h"
 #include "tarvek_ident.h"
 
 static const char *_glu_lib_version_ = TARVEK_VERSION_TEXT;
@@ -56,7 +57,7 @@ void deleteObject(JNIEnv *env, jint handle, void (*destroy)(G *), const char *fu
         use.object().glu = nullptr;
         freeBlocks(use.object().blocks);
     }
-    RemoveCallbackNodes(handle);
+    tarvek::glu::removeRegistrations(handle);
 }
 
 template <typename G>
@@ -107,8 +108,8 @@ void registerCallback(JNIEnv *env, jint handle, jint which, bool accepted, jobje
     if (env->ExceptionCheck() || !signatureFits(env, which, texts.method, texts.signature, func))
         return;
     install(use.get(), (GLenum)which, function);
-    AddCallbackNode(env, object, texts.method, texts.signature, counts[0], counts[1], counts[2],
-                    counts[3], counts[4], handle, which, GetCurrentGLContext());
+    tarvek::glu::addRegistration(env, object, texts.method, texts.signature, counts, handle, which,
+                                 GetCurrentGLContext());
 }
 
 // Ends a polygon with GLU's end call, then frees what it kept.

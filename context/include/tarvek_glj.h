@@ -121,8 +121,6 @@ TARVEK_EXPORT void PrintCallbackNode(const char *prefix, CallbackNode *node);
 /* A copy of the entry with this key that no other thread can free: own texts,
  * the object as a local reference of env. 1 when copied, 0 for no entry, -1
  * when memory is exhausted; a copy made is given back with the release. */
-TARVEK_EXPORT int CopyCallbackEntry(JNIEnv *env, jint which, jlong glx, CallbackEntry *copy);
-TARVEK_EXPORT void ReleaseCallbackEntryCopy(CallbackEntry *copy);
 
 /* The calling thread's current GLX context as the registry's key; 0 for none. */
 TARVEK_EXPORT jlong GetCurrentGLContext(void);
