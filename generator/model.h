@@ -49,6 +49,15 @@ enum class Count {
     State,     // whatever GL state says
 };
 
+// One dimension of a pixel transfer: an argument, a number, or what the GL
+// query answers for the call's first argument and the pname.
+struct PixelDim {
+    int arg = -1;
+    long number = 0;
+    std::string query;
+    std::string pname;
+};
+
 struct Param {
     std::string cType;     // as the prototype writes it, without the name
     std::string glType;    // the pointee's type for pointers
@@ -60,10 +69,16 @@ struct Param {
     long fixed = 0;               // Count::Fixed
     std::vector<int> countArgs;   // parameter indexes the count reads
     std::string table;            // Count::ByPname
+    std::vector<PixelDim> dims;   // Count::Image, Count::Bitmap
     bool nullable = false;
     bool kept = false;
 
     bool isArray() const { return kind != Kind::Scalar; }
+    // A pixel transfer, which the plain wrapper checks under the pixel-store state.
+    bool pixels() const
+    {
+        return count == Count::Image || count == Count::Bitmap || count == Count::TexImage;
+    }
     // The plain wrapper can check the length from the arguments alone.
     bool checked() const
     {
@@ -115,6 +130,9 @@ public:
     std::string java(const std::string &interface, const std::string &doc) const;
     size_t size() const { return order_.size(); }
     bool has(const std::string &name) const { return known_.count(name) != 0; }
+    const std::vector<std::string> &names() const { return order_; }
+    // The number a constant stands for, through the constants it names.
+    std::string value(const std::string &name) const;
 
 private:
     std::map<std::string, Constant> known_;
@@ -127,6 +145,9 @@ struct Catalogue {
     std::map<std::string, PnameTable> tables;
     Constants constants;
     std::vector<std::string> headers;  // system headers read
+    // The pixel layout's tables, and the values of the names they list.
+    std::map<std::string, PnameTable> pixelTables;
+    std::map<std::string, std::string> pixelValues;
 };
 
 Catalogue readCatalogue(const std::string &path, const std::string &includeDir);

@@ -118,7 +118,7 @@ class CheckingGLTest extends GlxContextTest {
         plain.glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
         plain.glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
         plain.glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
-        int need = (int) PixelStore.query(plain, true, false).bytes(width, height, 1, format, type);
+        int need = (int) PixelStore.imageBytes(plain, true, 2, width, height, 1, format, type);
 
         byte[] roomy = guarded(need + 16);
         plain.glReadPixels(0, 0, width, height, format, type, roomy);

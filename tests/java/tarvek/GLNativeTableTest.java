@@ -78,7 +78,8 @@ class GLNativeTableTest {
                 Object[] shorter = row.arguments();
                 shorter[i] = GLNativeRow.newArray(types[i].getComponentType(), row.length(i) - 1, i + 1);
                 refused(gl, row, shorter, ArrayIndexOutOfBoundsException.class,
-                        ": \\w+ has " + (row.length(i) - 1) + " elements, " + row.length(i) + " needed",
+                        ": \\w+ has " + (row.length(i) - 1) + " elements, " + row.length(i) + " needed"
+                                + "( \\(\\d+ bytes\\))?",
                         problems);
             }
         }
