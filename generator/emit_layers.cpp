@@ -228,7 +228,7 @@ const char *kCheckingHelpers = R"java(    // Control points an evaluator map rea
     // As need, for bytes held in elements of size bytes; bytes < 0 is unknown.
     private static void needBytes(String function, String param, int length, long bytes, int size,
             boolean nullable) {
-        long elements = bytes <= 0 ? bytes : (bytes + size - 1) / size;
+        long elements = bytes <= 0 ? bytes : bytes / size + (bytes % size != 0 ? 1 : 0);
         if (length < 0) {
             need(function, param, length, elements, nullable);
         } else if (length < elements) {
