@@ -5,6 +5,8 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
+import static tarvek.GuardedArrays.guarded;
+import static tarvek.GuardedArrays.lastWritten;
 
 import java.util.Arrays;
 import java.util.List;
@@ -24,7 +26,6 @@ import org.junit.jupiter.params.provider.MethodSource;
 /** CheckingGL against the GL of a real context, and against a GL that records. */
 class CheckingGLTest extends GlxContextTest {
     private static final GLFunc plain = new GLFuncKoxJNI();
-    private static final byte GUARD = 0x55;
     private final GLFunc gl = new CheckingGL(plain);
 
     @BeforeEach
@@ -406,19 +407,6 @@ class CheckingGLTest extends GlxContextTest {
 
     private static void refusedNull(Runnable call, String message) {
         assertEquals(message, assertThrows(NullPointerException.class, call::run).getMessage());
-    }
-
-    private static byte[] guarded(int length) {
-        byte[] a = new byte[length];
-        Arrays.fill(a, GUARD);
-        return a;
-    }
-
-    private static int lastWritten(byte[] a) {
-        int last = a.length - 1;
-        while (last >= 0 && a[last] == GUARD)
-            last--;
-        return last;
     }
 
     // A bound 2D texture of width x height RGB bytes that hold no guard byte.

@@ -3,6 +3,8 @@ package tarvek;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static tarvek.GLEnum.*;
+import static tarvek.GuardedArrays.guarded;
+import static tarvek.GuardedArrays.lastWritten;
 
 import java.util.Arrays;
 import java.util.function.BiConsumer;
@@ -17,7 +19,6 @@ import org.junit.jupiter.params.provider.MethodSource;
 
 /** The plain binding holds every pixel transfer to the pixel-store state, before the GL sees the array. */
 class PixelTransferTest extends GlxContextTest {
-    private static final byte GUARD = 0x55;
     // Of later GL versions, which GLEnum does not hold.
     private static final int GL_RG = 0x8227;
     private static final int GL_HALF_FLOAT = 0x140B;
@@ -105,12 +106,9 @@ class PixelTransferTest extends GlxContextTest {
         assertEquals(GL_NO_ERROR, gl.glGetError());
         assertEquals(bytes, lastWritten(roomy) + 1, "Mesa's last written byte");
 
-        String name = label.substring(0, label.indexOf(' '));
-        String param = name.contains("Stipple") ? "mask" : "pixels";
         byte[] shorter = guarded(bytes - 1);
-        assertEquals(name + ": " + param + " has " + (bytes - 1) + " elements, " + bytes + " needed (" + bytes
-                + " bytes)", assertThrows(ArrayIndexOutOfBoundsException.class,
-                        () -> call.accept(gl, shorter)).getMessage());
+        assertEquals(shortMessage(label, bytes), assertThrows(ArrayIndexOutOfBoundsException.class,
+                () -> call.accept(gl, shorter)).getMessage());
         assertEquals(-1, lastWritten(shorter), "the GL wrote nothing");
         byte[] exact = guarded(bytes);
         call.accept(gl, exact);
@@ -186,19 +184,29 @@ class PixelTransferTest extends GlxContextTest {
             BiConsumer<GLFunc, byte[]> call, int bytes) {
         state.accept(gl);
         assertEquals(GL_NO_ERROR, gl.glGetError());
-        String name = label.substring(0, label.indexOf(' ')).replace(",", "");
-        String param = name.contains("Stipple") ? "mask" : name.contains("Separable") ? "row"
-                : name.contains("ColorTable") ? "table" : name.contains("Convolution") ? "image"
-                : name.equals("glBitmap") ? "bitmap" : "pixels";
-        assertEquals(name + ": " + param + " has " + (bytes - 1) + " elements, " + bytes + " needed (" + bytes
-                + " bytes)", assertThrows(ArrayIndexOutOfBoundsException.class,
-                        () -> call.accept(gl, new byte[bytes - 1])).getMessage());
+        String name = functionOf(label);
+        assertEquals(shortMessage(label, bytes), assertThrows(ArrayIndexOutOfBoundsException.class,
+                () -> call.accept(gl, new byte[bytes - 1])).getMessage());
         assertEquals(GL_NO_ERROR, gl.glGetError(), "the GL saw no call");
         call.accept(gl, new byte[bytes]);
         // Mesa refuses the imaging subset's tables and filters; the rest it takes.
         int error = gl.glGetError();
         if (!name.startsWith("glColorTable") && !name.startsWith("glConvolution") && !name.startsWith("glSeparable"))
             assertEquals(GL_NO_ERROR, error);
+    }
+
+    private static String functionOf(String label) {
+        return label.substring(0, label.indexOf(' ')).replace(",", "");
+    }
+
+    // What a byte array one short of bytes is refused with, the function named first in the label.
+    private static String shortMessage(String label, int bytes) {
+        String name = functionOf(label);
+        String param = name.contains("Stipple") ? "mask" : name.contains("Separable") ? "row"
+                : name.contains("ColorTable") ? "table" : name.contains("Convolution") ? "image"
+                : name.equals("glBitmap") ? "bitmap" : "pixels";
+        return name + ": " + param + " has " + (bytes - 1) + " elements, " + bytes + " needed (" + bytes
+                + " bytes)";
     }
 
     @Test
@@ -261,18 +269,5 @@ class PixelTransferTest extends GlxContextTest {
                         () -> gl.glReadPixels(0, 0, 1, Integer.MAX_VALUE, GL_RGBA, GL_FLOAT, new float[4]))
                         .getMessage());
         assertEquals(GL_NO_ERROR, gl.glGetError(), "the GL saw no call");
-    }
-
-    private static byte[] guarded(int length) {
-        byte[] a = new byte[length];
-        Arrays.fill(a, GUARD);
-        return a;
-    }
-
-    private static int lastWritten(byte[] a) {
-        int last = a.length - 1;
-        while (last >= 0 && a[last] == GUARD)
-            last--;
-        return last;
     }
 }
