@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <jvmti.h>
 
+#include <GL/gl.h>
+
 #include <dlfcn.h>
 
 #include <string>
@@ -138,7 +140,8 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
         {"glGetSeparableFilter", 3,
          [](JNIEnv *e) {
              Java_tarvek_GLFuncKoxJNI_glGetSeparableFilter__III_3F_3F_3F(
-                 e, nullptr, 0, 0, 0, e->NewFloatArray(4), e->NewFloatArray(4), e->NewFloatArray(4));
+                 e, nullptr, 0, GL_RGBA, GL_FLOAT, e->NewFloatArray(4), e->NewFloatArray(4),
+                 e->NewFloatArray(4));
          }},
         {"glRectfv", 2,
          [](JNIEnv *e) {
@@ -151,21 +154,27 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
             pins = releases = 0;
             threw = false;
             pinsBeforeFailure = failing;
+            // This thread never returns to Java: each case frees its arrays' references.
+            ASSERT_EQ(env->PushLocalFrame(16), 0);
             c.call(env);
             Thrown thrown = takeException(env);
+            env->PopLocalFrame(nullptr);
             EXPECT_EQ(thrown.any, threw);
             if (threw) {
                 EXPECT_EQ(thrown.className, "java.lang.OutOfMemoryError");
             }
             EXPECT_EQ(pins, failing);
             EXPECT_EQ(releases, failing - 1);
-            EXPECT_EQ(takeRecord(env), "");
+            // A pixel transfer asks the GL's state before its pins, never the call itself.
+            EXPECT_NE(takeRecord(env).rfind(c.name, 0), 0u);
         }
         SCOPED_TRACE(std::string(c.name) + ", no pin fails");
         pins = releases = 0;
         pinsBeforeFailure = 0;
+        ASSERT_EQ(env->PushLocalFrame(16), 0);
         c.call(env);
         EXPECT_FALSE(takeException(env).any);
+        env->PopLocalFrame(nullptr);
         EXPECT_EQ(pins, c.arrays);
         EXPECT_EQ(releases, c.arrays);
         EXPECT_EQ(takeRecord(env).rfind(c.name, 0), 0u);
