@@ -504,6 +504,7 @@ void addPixelTable(Catalogue &cat, const PnameTable &t, const std::string &inclu
 {
     if (cat.pixelValues.empty()) {
         Constants all;
+        // A marker that no line holds: every macro of the header.
         for (const char *header : {"gl.h", "glext.h"})
             all.addHeader(includeDir + "/" + header, "GL_", "\n", {});
         for (const std::string &name : all.names())
