@@ -24,7 +24,7 @@
 #include "glj_internal.h"
 #include "handles.h"
 #include "tarvek_ident.h"
-#include "tarvek_pixels.h"
+#include "tarvek_pixel_layout.h"
 #include "xerror.h"
 
 static const char *_lib_version_ = TARVEK_VERSION_TEXT;
@@ -246,20 +246,12 @@ extern "C" JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljTestGLProc(JNIEnv
 
 namespace {
 
-using tarvek::bytesPerPixel;
-
 // Bytes that glReadPixels writes under the pack state of the readback (rows
 // of width pixels, alignment 1); -1 for a format or type it does not know.
 long long readSize(jint width, jint height, GLenum format, GLenum type)
 {
-    if (width <= 0 || height <= 0)
-        return 0; // GL refuses or reads nothing
-    if (type == GL_BITMAP)
-        return (format == GL_COLOR_INDEX || format == GL_STENCIL_INDEX)
-                   ? ((long long)width + 7) / 8 * height
-                   : 0;
-    long long pixel = bytesPerPixel(format, type);
-    return pixel ? pixel * width * height : -1;
+    return tarvek::pixel::transferBytes(2, width, 0, 0, 1, 0, 0, width, height, 1, (int)format,
+                                        (int)type);
 }
 
 // The one diagnostic line of a refused readback.
@@ -439,7 +431,7 @@ JNIEXPORT void JNICALL Java_tarvek_GLContext_gljReadPixelGL2AWT__IIIIIII_3B_3I(
     // component), so that it finds them in the cache; else in one piece.
     size_t rowBytes = (size_t)width * (withAlpha ? 4 : 3);
     bool banded = count && type == GL_UNSIGNED_BYTE &&
-                  bytesPerPixel((GLenum)format, (GLenum)type) == (withAlpha ? 4 : 3) &&
+                  readSize(1, 1, (GLenum)format, (GLenum)type) == (withAlpha ? 4 : 3) &&
                   (long long)y + height <= INT_MAX;
     readPixels(x, y, width, height, format, type, buffer, elements, banded ? rowBytes : 0,
                [&](jint first, jint rows) {

@@ -21,6 +21,24 @@ std::string argList(const Function &f, const std::vector<int> &args, size_t from
     return out;
 }
 
+// The dimensions of a pixel transfer, as the javadoc names them.
+std::string pixelDims(const Function &f, const Param &p)
+{
+    std::string out;
+    for (size_t i = 0; i < p.dims.size(); i++) {
+        const PixelDim &d = p.dims[i];
+        if (!out.empty())
+            out += " by ";
+        if (d.arg >= 0)
+            out += code(f.params.at(d.arg).javaName);
+        else if (!d.query.empty())
+            out += code(d.pname) + " of " + code(d.query);
+        else
+            out += std::to_string(d.number);
+    }
+    return out;
+}
+
 // What the caller must give: the count, and whether it is checked here.
 std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
 {
@@ -59,14 +77,13 @@ std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
     case Count::Map2:
         return "it must hold the control points that " + argList(f, a) + " describe";
     case Count::Image:
-        return "it must hold an image of " + argList(f, a) +
-               " under the pixel-store state, which this binding does not check";
     case Count::Bitmap:
-        return "it must hold a bitmap of " + argList(f, a) +
-               " under the pixel-store state, which this binding does not check";
+        return "it must hold " + std::string(p.count == Count::Image ? "an image" : "a bitmap") + " of " +
+               pixelDims(f, p) + " under the pixel-store state" +
+               (p.count == Count::Image ? " in " + arg(0) + " and " + arg(1) : std::string());
     case Count::TexImage:
         return "it must hold the image of texture level " + arg(1) + " in " + arg(2) + " and " +
-               arg(3) + ", which this binding does not check";
+               arg(3) + " under the pixel-store state";
     case Count::State:
         if (p.queried())
             return "it must hold as many elements as the GL state says that " +
@@ -96,7 +113,11 @@ std::string paramDoc(const Catalogue &cat, const Function &f, const Param &p)
         out += "lent to the GL, which writes it during the call";
     out += "; " + lengthDoc(cat, f, p);
     // The hand-written natives check their own arrays.
-    if (p.checked() && !f.hand) {
+    if (p.pixels()) {
+        out += ": a shorter array throws ArrayIndexOutOfBoundsException, a format or type of no "
+               "known layout IllegalArgumentException";
+        out += p.nullable ? ", null is no data" : ", null throws NullPointerException";
+    } else if (p.checked() && !f.hand) {
         out += ": a shorter array throws ArrayIndexOutOfBoundsException";
         out += p.nullable ? ", null is no data" : ", null throws NullPointerException";
     } else if (p.nullable) {

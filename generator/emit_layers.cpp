@@ -43,10 +43,6 @@ std::string javaTableFunction(const std::string &table)
     return "count" + name;
 }
 
-std::string dimension(const Function &f, int index)
-{
-    return index < 0 ? std::to_string(-index - 1) : f.params.at(index).javaName;
-}
 
 // The GL's count from the arguments alone, as a Java long expression: in
 // GL elements, for untyped data in bytes.
@@ -80,27 +76,30 @@ std::string queriedCount(const Function &f, const Param &p)
     return "";
 }
 
-// Bytes of an image under the pixel-store state it queries, or "".
+// Bytes of a pixel transfer under the pixel-store state it queries, or "".
 std::string stateBytes(const Function &f, const Param &p)
 {
     const std::vector<int> &a = p.countArgs;
-    const std::string pack = p.input ? "false" : "true";
-    switch (p.count) {
-    case Count::Image: {
-        size_t dims = a.size() - 2;
-        std::string out = "PixelStore.query(gl, " + pack + ", " + (dims == 3 ? "true" : "false") + ").bytes(";
-        for (size_t i = 0; i < 3; i++)
-            out += (i < dims ? dimension(f, a[i]) : std::string("1")) + ", ";
-        return out + dimension(f, a[dims]) + ", " + dimension(f, a[dims + 1]) + ")";
+    auto arg = [&](int i) { return f.params.at(i).javaName; };
+    if (p.count == Count::TexImage)
+        return "PixelStore.texImageBytes(gl, " + arg(a[0]) + ", " + arg(a[1]) + ", " + arg(a[2]) + ", " +
+               arg(a[3]) + ")";
+    if (p.count != Count::Image && p.count != Count::Bitmap)
+        return "";
+    std::string dims[3] = {"1", "1", "1"};
+    for (size_t i = 0; i < p.dims.size(); i++) {
+        const PixelDim &d = p.dims[i];
+        if (d.arg >= 0)
+            dims[i] = arg(d.arg);
+        else if (!d.query.empty())
+            dims[i] = std::string(i > 0 ? "PixelStore.atLeastOne(" : "(") +
+                      "PixelStore.answer(v -> gl." + d.query + "(" + arg(0) + ", " + d.pname + ", v)))";
+        else
+            dims[i] = std::to_string(d.number);
     }
-    case Count::Bitmap:
-        return "PixelStore.query(gl, false, false).bytes(" + dimension(f, a[0]) + ", " +
-               dimension(f, a[1]) + ", 1, GL_COLOR_INDEX, GL_BITMAP)";
-    case Count::TexImage:
-        return "PixelStore.texImageBytes(gl, " + dimension(f, a[0]) + ", " + dimension(f, a[1]) + ", " +
-               dimension(f, a[2]) + ", " + dimension(f, a[3]) + ")";
-    default: return "";
-    }
+    return "PixelStore.imageBytes(gl, " + std::string(p.input ? "false" : "true") + ", " +
+           std::to_string(p.dims.size()) + ", " + dims[0] + ", " + dims[1] + ", " + dims[2] + ", " +
+           pixelFormat(f, p) + ", " + pixelType(f, p) + ")";
 }
 
 // The statements that refuse a short or missing array before the call.
@@ -123,15 +122,18 @@ std::string lengthCheck(const Native &n, const Param &p)
     if (count.empty())
         return "";
     int size = letterSize(n.elementLetter(p));
-    std::string call = bytes ? "needBytes(" : "need(";
     std::string args = "\"" + f.name + "\", \"" + p.name + "\", " + p.javaName + " == null ? -1 : " +
                        p.javaName + ".length, " + count;
     if (bytes)
         args += ", " + std::to_string(size);
-    std::string out = "        " + call + args + ", " + (p.nullable ? "true" : "false") + ");\n";
+    args += std::string(", ") + (p.nullable ? "true" : "false");
+    if (state)
+        args += ", " + pixelFormat(f, p) + ", " + pixelType(f, p);
+    std::string out = "        " + std::string(state ? "needPixels(" : bytes ? "needBytes(" : "need(") +
+                      args + ");\n";
     // Between glBegin and glEnd the GL refuses pixel transfers and state queries alike.
     if (state) {
-        std::string guard = p.nullable ? "!inBegin && " + p.javaName + " != null" : "!inBegin";
+        std::string guard = p.nullable ? "!inBegin[0] && " + p.javaName + " != null" : "!inBegin[0]";
         out = "        if (" + guard + ")\n    " + out;
     }
     return out;
@@ -140,10 +142,11 @@ std::string lengthCheck(const Native &n, const Param &p)
 std::string checkingMethod(const Native &n)
 {
     const Function &f = *n.f;
-    std::string out = "    @Override\n    public " + n.javaDeclaration() + " {\n";
+    std::string out = "    @Override\n    public " + n.javaDeclaration() + " {\n"
+                      "        boolean[] inBegin = IN_BEGIN.get();\n";
     const std::string call = "gl." + f.name + "(" + javaArgs(f) + ")";
     if (f.name == "glGetError") {
-        out += "        if (inBegin)\n"
+        out += "        if (inBegin[0])\n"
                "            throw new GLException(\"glGetError() between glBegin and glEnd: "
                "GL_INVALID_OPERATION\");\n"
                "        return " + call + ";\n    }\n\n";
@@ -156,16 +159,21 @@ std::string checkingMethod(const Native &n)
     else
         out += "        " + n.javaResult() + " result = " + call + ";\n";
     if (f.name == "glBegin") {
-        out += "        inBegin = true;\n";
+        // A mode the GL refuses leaves it outside, where its error is asked for;
+        // inside, a second glBegin is refused and the first one holds.
+        out += "        if (inBegin[0] || (mode >= GL_POINTS && mode <= LAST_PRIMITIVE)) {\n"
+               "            inBegin[0] = true;\n        } else {\n"
+               "            int error = gl.glGetError();\n            if (error != GL_NO_ERROR)\n"
+               "                throw failure(error, " + callText(f) + ", \"\");\n        }\n";
     } else {
         std::string since = "\"\"";
         std::string indent = "        ";
         if (f.name == "glEnd") {
-            out.insert(out.rfind("        gl."), "        boolean began = inBegin;\n");
-            out += "        inBegin = false;\n";
+            out.insert(out.rfind("        gl."), "        boolean began = inBegin[0];\n");
+            out += "        inBegin[0] = false;\n";
             since = "began ? \" (raised since glBegin)\" : \"\"";
         } else {
-            out += "        if (!inBegin) {\n";
+            out += "        if (!inBegin[0]) {\n";
             indent += "    ";
         }
         out += indent + "int error = gl.glGetError();\n" + indent + "if (error != GL_NO_ERROR)\n" +
@@ -254,13 +262,24 @@ const char *kCheckingHelpers = R"java(    // Control points an evaluator map rea
     // As need, for bytes held in elements of size bytes; bytes < 0 is unknown.
     private static void needBytes(String function, String param, int length, long bytes, int size,
             boolean nullable) {
-        long elements = bytes <= 0 ? bytes : (bytes + size - 1) / size;
+        long elements = bytes <= 0 ? bytes : bytes / size + (bytes % size != 0 ? 1 : 0);
         if (length < 0) {
             need(function, param, length, elements, nullable);
         } else if (length < elements) {
             throw new ArrayIndexOutOfBoundsException(function + ": " + param + " has " + length
                     + " elements, " + elements + " needed (" + bytes + " bytes)");
         }
+    }
+
+    // As needBytes, for a pixel transfer; bytes < 0 is a layout this binding
+    // does not know, refused unless null stands for no data.
+    private static void needPixels(String function, String param, int length, long bytes, int size,
+            boolean nullable, int format, int type) {
+        if (bytes < 0 && !(length < 0 && nullable))
+            throw new IllegalArgumentException(String.format(
+                    "%s: format 0x%04X with type 0x%04X is no pixel layout this binding knows", function,
+                    format, type));
+        needBytes(function, param, length, bytes, size, nullable);
     }
 
     // What glGetError reported after a call, with every further error it has.
@@ -300,11 +319,15 @@ void emitLayers(const Catalogue &cat, const std::string &outDir)
         " * with ArrayIndexOutOfBoundsException, and a missing one with\n"
         " * NullPointerException, also where the length follows from GL state: pixel\n"
         " * transfers under the pixel-store state, texture images by the size of their\n"
-        " * level. Arrays whose length nothing determines are lent as they are.\n"
+        " * level, tables and filters by their width; a pixel format or type of no\n"
+        " * known layout throws IllegalArgumentException. Arrays whose length nothing\n"
+        " * determines are lent as they are.\n"
         " *\n"
         " * <p>Between glBegin and glEnd, where the GL refuses glGetError, nothing is\n"
         " * asked; an error of a call in between is reported by glEnd. Calling\n"
-        " * glGetError there throws at once. Since every error is reported as it\n"
+        " * glGetError there throws at once. Whether a thread is between the two is\n"
+        " * kept per thread, for every CheckingGL alike; a glBegin of a mode that is no\n"
+        " * primitive is reported at once. Since every error is reported as it\n"
         " * arises, glGetError through this GL answers {@code GL_NO_ERROR} unless a call\n"
         " * by another path raised one.\n"
         " *\n"
@@ -312,7 +335,11 @@ void emitLayers(const Catalogue &cat, const std::string &outDir)
         " */\n"
         "public class CheckingGL implements GLFunc {\n"
         "    private final GLFunc gl;\n"
-        "    private boolean inBegin;\n\n"
+        "    // Whether the calling thread's context is between glBegin and glEnd: the\n"
+        "    // GL's state, kept for every wrapper alike.\n"
+        "    private static final ThreadLocal<boolean[]> IN_BEGIN = ThreadLocal.withInitial(() -> new boolean[1]);\n"
+        "    // GL_PATCHES: modes from GL_POINTS to it are primitives of some GL version.\n"
+        "    private static final int LAST_PRIMITIVE = 0xE;\n\n"
         "    /**\n     * Checks the calls made to the given GL.\n     *\n"
         "     * @param gl the GL that makes the calls\n     */\n"
         "    public CheckingGL(GLFunc gl) {\n"

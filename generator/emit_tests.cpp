@@ -1,6 +1,8 @@
 // The tests' view of the catalogue: a row per native with arguments chosen so
 // that every checked count is known, and a stand-in GL whose entry points
 // record what they receive.
+#include <algorithm>
+
 #include "emitters.h"
 
 namespace glgen {
@@ -89,10 +91,39 @@ Choice chooseArguments(const Catalogue &cat, const Function &f)
             choose(c, a[3], "9", 9);
             choose(c, a[4], "3", 3);
             break;
+        case Count::Image:
+        case Count::Bitmap:
+        case Count::TexImage:
+            // Images of no pixels, or of a number of them: the stand-in
+            // answers the pixel-store state and image sizes with 0.
+            for (const PixelDim &d : p.dims)
+                if (d.arg >= 0)
+                    choose(c, d.arg, "0", 0);
+            if (p.count != Count::Bitmap) {
+                choose(c, a.end()[-2], "GLEnum.GL_RGBA", 0);
+                choose(c, a.end()[-1], "GLEnum.GL_UNSIGNED_BYTE", 0);
+            }
+            break;
         default: break;
         }
     }
     return c;
+}
+
+// Bytes of a pixel transfer whose dimensions are all numbers, under the
+// stand-in's pixel-store state of zeros (alignment 1); -1 for the others.
+long numberedPixelBytes(const Param &p)
+{
+    if (p.count != Count::Image && p.count != Count::Bitmap)
+        return -1;
+    long width = 1, rows = 1;
+    for (size_t i = 0; i < p.dims.size(); i++) {
+        if (p.dims[i].arg >= 0 || !p.dims[i].query.empty())
+            return -1;
+        (i == 0 ? width : rows) *= p.dims[i].number;
+    }
+    // GL_RGBA bytes as chosen above, or a bitmap's bits.
+    return p.count == Count::Image ? width * rows * 4 : (width + 7) / 8 * rows;
 }
 
 // The GL elements (untyped: bytes) a checked count comes to with the choice.
@@ -137,17 +168,30 @@ std::string emitRow(const Catalogue &cat, const Native &n)
             continue;
         }
         long length = uncountedBytes, bytes = uncountedBytes;
+        int size = letterSize(n.elementLetter(p));
+        long pixelBytes = numberedPixelBytes(p);
+        bool checked = p.checked() || pixelBytes > 0;
         if (p.checked()) {
             long count = glCountOf(f, p, c);
-            int size = letterSize(n.elementLetter(p));
             bytes = p.kind == Kind::Untyped ? count : count * size;
             length = (bytes + size - 1) / size;
+        } else if (pixelBytes > 0) {
+            // The stand-in reads or writes its 8 bytes; the binding wants them all.
+            length = (std::max(pixelBytes, uncountedBytes) + size - 1) / size;
         }
         out += "\n                .array(" + std::string(p.input ? "true" : "false") + ", " +
                std::to_string(length) + ", " + std::to_string(bytes) + ", " +
-               (p.checked() ? "true" : "false") + ", " + (p.nullable ? "true" : "false") + ")";
+               (checked ? "true" : "false") + ", " + (p.nullable ? "true" : "false") + ")";
     }
     return out + ");\n";
+}
+
+bool hasScalar(const Function &f, const std::string &name)
+{
+    for (const Param &p : f.params)
+        if (!p.isArray() && p.name == name)
+            return true;
+    return false;
 }
 
 std::string emitStandIn(const Function &f)
@@ -170,6 +214,10 @@ std::string emitStandIn(const Function &f)
         else
             out += "    record_.out(" + p.javaName + ", " + bytes + ", " + std::to_string(i + 1) + ");\n";
     }
+    // The state the binding's pixel checks ask of the GL.
+    for (const Param &p : f.params)
+        if (p.isArray() && !p.input && p.glType == "GLint" && hasScalar(f, "pname"))
+            out += "    tarvek_standin::noImage(pname, " + p.javaName + ");\n";
     switch (f.result) {
     case Result::Boolean: out += "    return GL_TRUE;\n"; break;
     case Result::Int: out += "    return (" + f.returnType + ")tarvek_standin::intResult;\n"; break;

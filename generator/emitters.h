@@ -24,12 +24,19 @@ void emitJava(const Catalogue &cat, const std::string &outDir);
 void emitTestTable(const Catalogue &cat, const std::string &outDir);
 // OUT/java/tarvek/CheckingGL.java and TracingGL.java: GLFuncs that wrap another.
 void emitLayers(const Catalogue &cat, const std::string &outDir);
+// OUT/tarvek_pixel_layout.h and OUT/java/tarvek/PixelLayout.java: the pixel
+// tables and the size of an image under the pixel-store state.
+void emitPixelLayout(const Catalogue &cat, const std::string &outDir);
 
 // C expressions, over the arguments named by their Java names, of what a
 // checked array parameter needs: in elements of the native's Java array, and
 // in the bytes the GL reads or writes.
 std::string neededElements(const Native &n, const Param &p);
 std::string neededBytes(const Function &f, const Param &p);
+// The format and type of a pixel transfer: the arguments' names, or a
+// bitmap's GL_COLOR_INDEX and GL_BITMAP, as C++ and Java both write them.
+std::string pixelFormat(const Function &f, const Param &p);
+std::string pixelType(const Function &f, const Param &p);
 
 // The statements, in C++ or Java alike, that answer how many values
 // glGetMap writes for target and query: GL_ORDER and GL_DOMAIN by the map's

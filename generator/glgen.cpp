@@ -3,8 +3,9 @@
 // interfaces from the system's GL and GLU headers.
 //
 //   glgen gl CATALOGUE INCLUDE_DIR OUT_DIR
-//       OUT_DIR/{OpenGL_KoxJNI_dynfuncs.cpp,gl_counts.h,gl_header_proof.cpp,gl_exports.txt},
-//       OUT_DIR/java/tarvek/{GLEnum,GLFunc,GLFuncKoxJNI,CheckingGL,TracingGL}.java and
+//       OUT_DIR/{OpenGL_KoxJNI_dynfuncs.cpp,gl_counts.h,gl_header_proof.cpp,gl_exports.txt,
+//       tarvek_pixel_layout.h},
+//       OUT_DIR/java/tarvek/{GLEnum,GLFunc,GLFuncKoxJNI,CheckingGL,TracingGL,PixelLayout}.java and
 //       OUT_DIR/tests/{GLNativeTable.java,gl_standin.cpp}
 //   glgen glu-constants GLU_HEADER OUT_DIR
 //       OUT_DIR/java/tarvek/GLUEnum.java
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
         emitJava(cat, out);
         emitTestTable(cat, out);
         emitLayers(cat, out);
+        emitPixelLayout(cat, out);
         return 0;
     }
     if (args.size() == 3 && args[0] == "glu-constants") {

@@ -162,6 +162,21 @@ int paramIndex(const Function &f, const std::string &name, const std::string &wh
     fail(where, f.name + " has no parameter " + name);
 }
 
+// A dimension of a pixel transfer: a number, QUERY:PNAME or an argument.
+PixelDim pixelDim(const Function &f, const std::string &word, const std::string &where)
+{
+    PixelDim d;
+    size_t colon = word.find(':');
+    if (std::isdigit((unsigned char)word[0]))
+        d.number = std::strtol(word.c_str(), nullptr, 10);
+    else if (colon != std::string::npos && colon > 0 && colon + 1 < word.size()) {
+        d.query = word.substr(0, colon);
+        d.pname = word.substr(colon + 1);
+    } else
+        d.arg = paramIndex(f, word, where);
+    return d;
+}
+
 // One comma-separated part of [PARAM: ...].
 void applyParamModifier(Function &f, Param &p, const std::string &text, const std::string &where)
 {
@@ -199,20 +214,16 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, const st
     } else if (head == "map2") {
         setCount(Count::Map2);
         args(1, 5);
-    } else if (head == "image") {
-        setCount(Count::Image);
-        if (w.size() < 4)
-            fail(where, "image DIM... FORMAT TYPE");
-        for (size_t i = 1; i < w.size(); i++) {
-            // A dimension may be a number (glGetMinmax's two values).
-            if (std::isdigit((unsigned char)w[i][0]))
-                p.countArgs.push_back(-(int)std::strtol(w[i].c_str(), nullptr, 10) - 1);
-            else
-                p.countArgs.push_back(paramIndex(f, w[i], where));
-        }
-    } else if (head == "bitmap") {
-        setCount(Count::Bitmap);
-        args(1, 2);
+    } else if (head == "image" || head == "bitmap") {
+        setCount(head == "image" ? Count::Image : Count::Bitmap);
+        bool image = head == "image";
+        size_t dims = image ? w.size() - 3 : 2;
+        if (image ? w.size() < 4 : w.size() != 3)
+            fail(where, image ? "image DIM... FORMAT TYPE" : "bitmap WIDTH HEIGHT");
+        for (size_t i = 1; i <= dims; i++)
+            p.dims.push_back(pixelDim(f, w[i], where));
+        for (size_t i = dims + 1; i < w.size(); i++)
+            p.countArgs.push_back(paramIndex(f, w[i], where));
     } else if (head == "teximage") {
         setCount(Count::TexImage);
         args(1, 4);
@@ -516,6 +527,20 @@ std::string PnameTable::largestName() const
     return name;
 }
 
+namespace {
+
+// The pixel tables are made for Java too, by value: GLEnum holds only the
+// constants of the GL versions the binding covers.
+void addPixelTable(Catalogue &cat, const PnameTable &t, const std::string &where)
+{
+    for (const auto &e : t.entries)
+        cat.pixelValues[e.first] = cat.constants.value(e.first);
+    if (!cat.pixelTables.emplace(t.name, t).second)
+        fail(where, "pixels " + t.name + " twice");
+}
+
+} // namespace
+
 Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
 {
     Catalogue cat;
@@ -526,13 +551,17 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
     int number = 0;
     // A pnames directive continues on indented lines.
     std::string pending, pendingWhere;
+    bool pendingPixels = false;
     auto flushTable = [&]() {
         if (pending.empty())
             return;
         PnameTable t = parseTable(pending, pendingWhere);
-        if (!cat.tables.emplace(t.name, t).second)
+        if (pendingPixels)
+            addPixelTable(cat, t, pendingWhere);
+        else if (!cat.tables.emplace(t.name, t).second)
             fail(pendingWhere, "pnames " + t.name + " twice");
         pending.clear();
+        pendingPixels = false;
     };
     while (std::getline(in, line)) {
         number++;
@@ -554,6 +583,12 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
         if (t.compare(0, 7, "pnames ") == 0) {
             pending = t.substr(7);
             pendingWhere = where;
+            continue;
+        }
+        if (t.compare(0, 7, "pixels ") == 0) {
+            pending = t.substr(7);
+            pendingWhere = where;
+            pendingPixels = true;
             continue;
         }
         if (t.compare(0, 10, "constants ") == 0) {

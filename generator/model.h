@@ -50,6 +50,15 @@ enum class Count {
     MapValues, // an evaluator query's values, by the map's order
 };
 
+// One dimension of a pixel transfer: an argument, a number, or what the GL
+// query answers for the call's first argument and the pname.
+struct PixelDim {
+    int arg = -1;
+    long number = 0;
+    std::string query;
+    std::string pname;
+};
+
 struct Param {
     std::string cType;     // as the prototype writes it, without the name
     std::string glType;    // the pointee's type for pointers
@@ -61,10 +70,16 @@ struct Param {
     long fixed = 0;               // Count::Fixed
     std::vector<int> countArgs;   // parameter indexes the count reads
     std::string table;            // Count::ByPname, Count::State
+    std::vector<PixelDim> dims;   // Count::Image, Count::Bitmap
     bool nullable = false;
     bool kept = false;
 
     bool isArray() const { return kind != Kind::Scalar; }
+    // A pixel transfer, which the plain wrapper checks under the pixel-store state.
+    bool pixels() const
+    {
+        return count == Count::Image || count == Count::Bitmap || count == Count::TexImage;
+    }
     // The plain wrapper can check the length from the arguments alone.
     bool checked() const
     {
@@ -149,6 +164,9 @@ struct Catalogue {
     std::vector<Function> functions;
     std::map<std::string, PnameTable> tables;
     Constants constants;
+    // The pixel layout's tables, and the values of the names they list.
+    std::map<std::string, PnameTable> pixelTables;
+    std::map<std::string, std::string> pixelValues;
 };
 
 Catalogue readCatalogue(const std::string &path, const std::string &includeDir);

@@ -10,7 +10,7 @@
 #include <GL/glu.h>
 
 #include "glu_frame.h"
-#include "tarvek_pixels.h"
+#include "tarvek_pixel_layout.h"
 
 namespace tarvek::glu {
 
@@ -80,36 +80,18 @@ jlong pwlPoints(jint count, jint stride, jint type)
     return ((jlong)count - 1) * stride + mapDimension(type);
 }
 
-// As GLU lays an image out: rows of the row length (or the width) padded to
-// the alignment, after the skipped rows and pixels.
+// As GLU lays an image out: the GL's layout of a two-dimensional image. A
+// format or type of no known layout is one GLU refuses before it touches the
+// array.
 jlong imageBytes(jint format, jint type, jint width, jint height, bool pack)
 {
-    // A bitmap's pixels are bits, one per component.
-    jlong pixel = type == GL_BITMAP ? bytesPerPixel(format, GL_UNSIGNED_BYTE)
-                                    : bytesPerPixel(format, type);
-    if (width <= 0 || height <= 0 || pixel == 0)
-        return 0;
-    jlong alignment = storeMode(pack ? GL_PACK_ALIGNMENT : GL_UNPACK_ALIGNMENT, 4);
-    jlong rowLength = storeMode(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, 0);
-    jlong skipRows = storeMode(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS, 0);
-    jlong skipPixels = storeMode(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS, 0);
-    if (alignment <= 0)
-        alignment = 1;
-    jlong groups = rowLength > 0 ? rowLength : width;
-    jlong rowBytes, lastRow;
-    if (type == GL_BITMAP) {
-        rowBytes = (groups * pixel + 7) / 8;
-        lastRow = ((skipPixels + width) * pixel + 7) / 8;
-    } else {
-        rowBytes = groups * pixel;
-        lastRow = (skipPixels + width) * pixel;
-    }
-    if (rowBytes % alignment)
-        rowBytes += alignment - rowBytes % alignment;
-    // Row length and skipped rows come from the caller's pixel store: the
-    // product may pass any array's size, and must not wrap below it.
-    __int128 bytes = (__int128)(skipRows + height - 1) * rowBytes + lastRow;
-    return bytes > INT64_MAX ? INT64_MAX : (jlong)bytes;
+    jlong bytes = pixel::transferBytes(
+        2, storeMode(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, 0),
+        storeMode(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS, 0),
+        storeMode(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS, 0),
+        storeMode(pack ? GL_PACK_ALIGNMENT : GL_UNPACK_ALIGNMENT, 4), 0, 0, width, height, 1,
+        format, type);
+    return bytes < 0 ? 0 : bytes;
 }
 
 // GLU sizes its images in int: the offsets of rows and skipped pixels in the

@@ -5,9 +5,15 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
+import static tarvek.GuardedArrays.guarded;
+import static tarvek.GuardedArrays.lastWritten;
 
 import java.util.Arrays;
 import java.util.List;
+import java.util.Map;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
+import java.util.function.BiConsumer;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterEach;
@@ -20,7 +26,6 @@ import org.junit.jupiter.params.provider.MethodSource;
 /** CheckingGL against the GL of a real context, and against a GL that records. */
 class CheckingGLTest extends GlxContextTest {
     private static final GLFunc plain = new GLFuncKoxJNI();
-    private static final byte GUARD = 0x55;
     private final GLFunc gl = new CheckingGL(plain);
 
     @BeforeEach
@@ -118,7 +123,7 @@ class CheckingGLTest extends GlxContextTest {
         plain.glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
         plain.glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
         plain.glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
-        int need = (int) PixelStore.query(plain, true, false).bytes(width, height, 1, format, type);
+        int need = (int) PixelStore.imageBytes(plain, true, 2, width, height, 1, format, type);
 
         byte[] roomy = guarded(need + 16);
         plain.glReadPixels(0, 0, width, height, format, type, roomy);
@@ -225,10 +230,12 @@ class CheckingGLTest extends GlxContextTest {
                 "glDrawPixels: pixels has 44 elements, 45 needed (45 bytes)");
         assertEquals(List.of(), recorder.glCalls());
         checking.glBitmap(10, 2, 0f, 0f, 0f, 0f, new byte[10]);
-        // Nothing to draw needs no array; a format this layer does not know is left to the GL.
+        // Nothing to draw needs no array; a format of no known layout is refused.
         checking.glBitmap(0, 0, 0f, 0f, 5f, 0f, null);
-        checking.glDrawPixels(2, 2, 0x1234, GL_UNSIGNED_BYTE, new byte[1]);
-        assertEquals(List.of("glBitmap", "glBitmap", "glDrawPixels"), recorder.glCalls());
+        assertEquals("glDrawPixels: format 0x1234 with type 0x1401 is no pixel layout this binding knows",
+                assertThrows(IllegalArgumentException.class,
+                        () -> checking.glDrawPixels(2, 2, 0x1234, GL_UNSIGNED_BYTE, new byte[1])).getMessage());
+        assertEquals(List.of("glBitmap", "glBitmap"), recorder.glCalls());
 
         // Between glBegin and glEnd the GL refuses the transfer and the query alike.
         recorder.calls.clear();
@@ -236,6 +243,152 @@ class CheckingGLTest extends GlxContextTest {
         checking.glDrawPixels(2, 2, GL_LUMINANCE, GL_UNSIGNED_BYTE, new byte[1]);
         checking.glEnd();
         assertEquals(List.of("glBegin", "glDrawPixels", "glEnd", "glGetError"), recorder.calls);
+    }
+
+    // Of later GL versions, which GLEnum does not hold.
+    private static final int GL_RG = 0x8227;
+    private static final int GL_HALF_FLOAT = 0x140B;
+    private static final int GL_UNSIGNED_INT_10F_11F_11F_REV = 0x8C3B;
+    private static final int GL_DEPTH_STENCIL = 0x84F9;
+    private static final int GL_UNSIGNED_INT_24_8 = 0x84FA;
+    private static final int GL_RGBA_INTEGER = 0x8D99;
+    private static final int GL_ABGR_EXT = 0x8000;
+    private static final int GL_TEXTURE_1D_ARRAY = 0x8C18;
+    private static final int GL_TEXTURE_2D_ARRAY = 0x8C1A;
+    private static final int GL_TEXTURE_CUBE_MAP_ARRAY = 0x9009;
+
+    private static Arguments hole(String label, Map<Integer, Integer> answers, String param,
+            BiConsumer<GLFunc, byte[]> call, int bytes) {
+        return Arguments.of(label, answers, param, call, bytes);
+    }
+
+    // Transfers the layer sized wrongly or not at all, by the state a GL
+    // that records answers: pixel-store values, level sizes, table widths.
+    static Stream<Arguments> holes() {
+        return Stream.of(
+                hole("glPolygonStipple at an unpack row length of 256", Map.of(GL_UNPACK_ROW_LENGTH, 256), "mask",
+                        GLFunc::glPolygonStipple, 996),
+                hole("glGetPolygonStipple at a pack row length of 256", Map.of(GL_PACK_ROW_LENGTH, 256), "mask",
+                        GLFunc::glGetPolygonStipple, 996),
+                hole("glReadPixels GL_ABGR_EXT", Map.of(GL_PACK_ALIGNMENT, 1), "pixels",
+                        (g, a) -> g.glReadPixels(0, 0, 3, 1, GL_ABGR_EXT, GL_UNSIGNED_BYTE, a), 12),
+                hole("glReadPixels GL_RG", Map.of(GL_PACK_ALIGNMENT, 1), "pixels",
+                        (g, a) -> g.glReadPixels(0, 0, 3, 1, GL_RG, GL_UNSIGNED_BYTE, a), 6),
+                hole("glReadPixels GL_HALF_FLOAT", Map.of(GL_PACK_ALIGNMENT, 1), "pixels",
+                        (g, a) -> g.glReadPixels(0, 0, 2, 1, GL_RGB, GL_HALF_FLOAT, a), 12),
+                hole("glReadPixels GL_UNSIGNED_INT_10F_11F_11F_REV", Map.of(GL_PACK_ALIGNMENT, 1), "pixels",
+                        (g, a) -> g.glReadPixels(0, 0, 3, 1, GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV, a), 12),
+                hole("glReadPixels GL_DEPTH_STENCIL", Map.of(GL_PACK_ALIGNMENT, 4), "pixels",
+                        (g, a) -> g.glReadPixels(0, 0, 2, 2, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, a), 16),
+                hole("glDrawPixels GL_RGBA_INTEGER", Map.of(GL_UNPACK_ALIGNMENT, 4), "pixels",
+                        (g, a) -> g.glDrawPixels(1, 2, GL_RGBA_INTEGER, GL_INT, a), 32),
+                hole("glGetTexImage of a 2D array of 3 layers",
+                        Map.of(GL_TEXTURE_WIDTH, 2, GL_TEXTURE_HEIGHT, 2, GL_TEXTURE_DEPTH, 3), "pixels",
+                        (g, a) -> g.glGetTexImage(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA, GL_UNSIGNED_BYTE, a), 48),
+                hole("glGetTexImage of a cube-map array of 2 cubes",
+                        Map.of(GL_TEXTURE_WIDTH, 1, GL_TEXTURE_HEIGHT, 1, GL_TEXTURE_DEPTH, 12), "pixels",
+                        (g, a) -> g.glGetTexImage(GL_TEXTURE_CUBE_MAP_ARRAY, 0, GL_RGBA, GL_UNSIGNED_BYTE, a), 48),
+                hole("glGetTexImage of a 1D array of 3 layers, image height ignored",
+                        Map.of(GL_TEXTURE_WIDTH, 4, GL_TEXTURE_HEIGHT, 3, GL_TEXTURE_DEPTH, 1,
+                                GL_PACK_IMAGE_HEIGHT, 9, GL_PACK_SKIP_IMAGES, 2), "pixels",
+                        (g, a) -> g.glGetTexImage(GL_TEXTURE_1D_ARRAY, 0, GL_RGBA, GL_UNSIGNED_BYTE, a), 48),
+                hole("glGetColorTable by its width", Map.of(GL_COLOR_TABLE_WIDTH, 5), "table",
+                        (g, a) -> g.glGetColorTable(GL_COLOR_TABLE, GL_RGBA, GL_UNSIGNED_BYTE, a), 20),
+                hole("glGetHistogram by its width", Map.of(GL_HISTOGRAM_WIDTH, 8), "values",
+                        (g, a) -> g.glGetHistogram(GL_HISTOGRAM, false, GL_LUMINANCE, GL_UNSIGNED_BYTE, a), 8),
+                hole("glGetConvolutionFilter by its size",
+                        Map.of(GL_CONVOLUTION_WIDTH, 3, GL_CONVOLUTION_HEIGHT, 2, GL_PACK_ALIGNMENT, 4), "image",
+                        (g, a) -> g.glGetConvolutionFilter(GL_CONVOLUTION_2D, GL_RGB, GL_UNSIGNED_BYTE, a), 21),
+                hole("glGetSeparableFilter by its width", Map.of(GL_CONVOLUTION_WIDTH, 3, GL_CONVOLUTION_HEIGHT, 2),
+                        "row", (g, a) -> g.glGetSeparableFilter(GL_SEPARABLE_2D, GL_RGB, GL_UNSIGNED_BYTE, a,
+                                new byte[6], null), 9));
+    }
+
+    // A GL that records and answers every state query from the map.
+    private static RecordingGL answering(Map<Integer, Integer> answers) {
+        RecordingGL recorder = new RecordingGL();
+        recorder.integers.putAll(answers);
+        RecordingGL.Action answer = args -> {
+            ((int[]) args[args.length - 1])[0] = answers.getOrDefault((Integer) args[args.length - 2], 0);
+            return null;
+        };
+        for (String query : new String[] {"glGetTexLevelParameteriv", "glGetColorTableParameteriv",
+                "glGetHistogramParameteriv", "glGetConvolutionParameteriv"})
+            recorder.actions.put(query, answer);
+        return recorder;
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("holes")
+    void transfersSizedByStateAreHeldToIt(String label, Map<Integer, Integer> answers, String param,
+            BiConsumer<GLFunc, byte[]> call, int bytes) {
+        RecordingGL recorder = answering(answers);
+        GLFunc checking = new CheckingGL(recorder.gl);
+        String name = label.substring(0, label.indexOf(' '));
+        refusedShort(() -> call.accept(checking, new byte[bytes - 1]),
+                name + ": " + param + " has " + (bytes - 1) + " elements, " + bytes + " needed (" + bytes + " bytes)");
+        assertTrue(!recorder.calls.contains(name), "the short array reached no GL");
+        call.accept(checking, new byte[bytes]);
+        assertTrue(recorder.calls.contains(name));
+    }
+
+    @Test
+    void sizesBeyondAnyArrayDoNotWrap() {
+        // Rows of 2^29 pixels of 16 bytes in images of 2^30 rows: 2^64 bytes an image.
+        RecordingGL recorder = answering(Map.of(GL_PACK_ROW_LENGTH, 1 << 29, GL_PACK_IMAGE_HEIGHT, 1 << 30,
+                GL_TEXTURE_WIDTH, 1, GL_TEXTURE_HEIGHT, 1, GL_TEXTURE_DEPTH, 3));
+        GLFunc checking = new CheckingGL(recorder.gl);
+        refusedShort(() -> checking.glGetTexImage(GL_TEXTURE_3D, 0, GL_RGBA, GL_FLOAT, new float[4]),
+                "glGetTexImage: pixels has 4 elements, " + (Long.MAX_VALUE / 4 + 1) + " needed (" + Long.MAX_VALUE
+                        + " bytes)");
+        assertTrue(!recorder.calls.contains("glGetTexImage"));
+    }
+
+    @Test
+    void aGlBeginTheGLRefusedLeavesTheChecksOn() {
+        RecordingGL recorder = new RecordingGL();
+        GLFunc checking = new CheckingGL(recorder.gl);
+        recorder.errors.add(GL_INVALID_ENUM);
+        assertEquals("glBegin(mode=0x1234): GL_INVALID_ENUM",
+                assertThrows(GLException.class, () -> checking.glBegin(0x1234)).getMessage());
+        refusedShort(() -> checking.glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, new byte[15]),
+                "glReadPixels: pixels has 15 elements, 16 needed (16 bytes)");
+
+        // A second glBegin is refused and the first holds: glEnd ends it and names the error.
+        checking.glBegin(GL_POINTS);
+        checking.glBegin(GL_LINES);
+        recorder.errors.add(GL_INVALID_OPERATION);
+        assertEquals("glEnd(): GL_INVALID_OPERATION (raised since glBegin)",
+                assertThrows(GLException.class, checking::glEnd).getMessage());
+        refusedShort(() -> checking.glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, new byte[15]),
+                "glReadPixels: pixels has 15 elements, 16 needed (16 bytes)");
+    }
+
+    @Test
+    void oneThreadInsideGlBeginLeavesAnotherThreadsChecksOn() throws InterruptedException {
+        RecordingGL recorder = new RecordingGL();
+        GLFunc shared = new CheckingGL(recorder.gl);
+        CountDownLatch begun = new CountDownLatch(1);
+        CountDownLatch checked = new CountDownLatch(1);
+        Thread drawing = new Thread(() -> {
+            shared.glBegin(GL_POINTS);
+            begun.countDown();
+            try {
+                checked.await(10, TimeUnit.SECONDS);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+            shared.glEnd();
+        });
+        drawing.start();
+        assertTrue(begun.await(10, TimeUnit.SECONDS));
+        try {
+            refusedShort(() -> shared.glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, new byte[15]),
+                    "glReadPixels: pixels has 15 elements, 16 needed (16 bytes)");
+        } finally {
+            checked.countDown();
+            drawing.join();
+        }
     }
 
     @Test
@@ -254,19 +407,6 @@ class CheckingGLTest extends GlxContextTest {
 
     private static void refusedNull(Runnable call, String message) {
         assertEquals(message, assertThrows(NullPointerException.class, call::run).getMessage());
-    }
-
-    private static byte[] guarded(int length) {
-        byte[] a = new byte[length];
-        Arrays.fill(a, GUARD);
-        return a;
-    }
-
-    private static int lastWritten(byte[] a) {
-        int last = a.length - 1;
-        while (last >= 0 && a[last] == GUARD)
-            last--;
-        return last;
     }
 
     // A bound 2D texture of width x height RGB bytes that hold no guard byte.

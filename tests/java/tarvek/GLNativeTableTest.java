@@ -78,7 +78,8 @@ class GLNativeTableTest {
                 Object[] shorter = row.arguments();
                 shorter[i] = GLNativeRow.newArray(types[i].getComponentType(), row.length(i) - 1, i + 1);
                 refused(gl, row, shorter, ArrayIndexOutOfBoundsException.class,
-                        ": \\w+ has " + (row.length(i) - 1) + " elements, " + row.length(i) + " needed",
+                        ": \\w+ has " + (row.length(i) - 1) + " elements, " + row.length(i) + " needed"
+                                + "( \\(\\d+ bytes\\))?",
                         problems);
             }
         }
@@ -92,7 +93,8 @@ class GLNativeTableTest {
             problems.add(row + " did not refuse with " + exception.getSimpleName() + " '" + message
                     + "': " + t);
         }
-        if (!got.isEmpty()) {
+        // A pixel transfer asks the GL's pixel-store state before it refuses.
+        if (got.startsWith(row.name + "(")) {
             problems.add(row + " called the GL although it refused: " + got);
         }
     }

@@ -52,7 +52,20 @@ class GLSurfaceTest {
             }
             StandInGL.take();
             try {
-                m.invoke(gl, values);
+                try {
+                    m.invoke(gl, values);
+                } catch (InvocationTargetException e) {
+                    if (!(e.getCause() instanceof IllegalArgumentException))
+                        throw e;
+                    // A pixel transfer refuses format 1 and type 1: its format and
+                    // type come just before its first array.
+                    int first = Arrays.asList(types).indexOf(Arrays.stream(types).filter(Class::isArray)
+                            .findFirst().get());
+                    values[first - 2] = GLEnum.GL_LUMINANCE;
+                    values[first - 1] = GLEnum.GL_UNSIGNED_BYTE;
+                    StandInGL.take();
+                    m.invoke(gl, values);
+                }
             } catch (InvocationTargetException e) {
                 System.err.println("threw " + m.getName() + " " + e.getCause());
             }
