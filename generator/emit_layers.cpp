@@ -110,14 +110,14 @@ std::string lengthCheck(const Native &n, const Param &p)
         return "";
     std::string count = argumentCount(f, p);
     bool bytes = p.kind == Kind::Untyped;
-    bool state = false;
+    bool state = false, pixels = false;
     if (count.empty() && p.queried()) {
         count = queriedCount(f, p);
         state = true;
     } else if (count.empty()) {
         count = stateBytes(f, p);
         bytes = true;
-        state = true;
+        state = pixels = true;
     }
     if (count.empty())
         return "";
@@ -127,9 +127,9 @@ std::string lengthCheck(const Native &n, const Param &p)
     if (bytes)
         args += ", " + std::to_string(size);
     args += std::string(", ") + (p.nullable ? "true" : "false");
-    if (state)
+    if (pixels)
         args += ", " + pixelFormat(f, p) + ", " + pixelType(f, p);
-    std::string out = "        " + std::string(state ? "needPixels(" : bytes ? "needBytes(" : "need(") +
+    std::string out = "        " + std::string(pixels ? "needPixels(" : bytes ? "needBytes(" : "need(") +
                       args + ");\n";
     // Between glBegin and glEnd the GL refuses pixel transfers and state queries alike.
     if (state) {
@@ -239,7 +239,7 @@ const char *kCheckingHelpers = R"java(    // Control points an evaluator map rea
     // An integer GL state through the wrapped GL; 0 between glBegin and glEnd,
     // where the GL refuses queries and the calls that need the state alike.
     private long stateValue(int state) {
-        if (inBegin)
+        if (IN_BEGIN.get()[0])
             return 0;
         int[] value = {0};
         gl.glGetIntegerv(state, value);
@@ -346,7 +346,7 @@ void emitLayers(const Catalogue &cat, const std::string &outDir)
         "        this.gl = java.util.Objects.requireNonNull(gl, \"gl\");\n    }\n\n" +
         kCheckingHelpers + javaTables(cat) +
         "    // Values glGetMap writes, 0 between glBegin and glEnd (the GL refuses both).\n"
-        "    private long mapValues(int target, int query) {\n        if (inBegin)\n            return 0;\n" +
+        "    private long mapValues(int target, int query) {\n        if (IN_BEGIN.get()[0])\n            return 0;\n" +
         indented(mapValuesBody("long", "int[] order", "gl.glGetMapiv(target, GL_ORDER, order)", javaTableFunction)) +
         "    }\n\n" +
         "    @Override\n    public String getNativeVendor() {\n        return gl.getNativeVendor();\n    }\n\n"

@@ -102,8 +102,9 @@ jlong imageBytes(jint format, jint type, jint width, jint height, bool pack)
 bool imageFitsGLU(JNIEnv *env, const char *func, jint format, jint type, jint width, jint height,
                   bool pack, bool mipmaps)
 {
-    jlong components = bytesPerPixel(format, GL_UNSIGNED_BYTE);
-    jlong pixel = type == GL_BITMAP ? 0 : bytesPerPixel(format, type);
+    jlong components = pixel::formatComponents(format);
+    jlong packed = pixel::packedTypeBytes(type);
+    jlong pixel = type == GL_BITMAP ? 0 : packed > 0 ? packed : pixel::typeComponentBytes(type) * components;
     // GLU refuses these itself, before any size.
     if (width <= 0 || height <= 0 || components == 0 || (pixel == 0 && type != GL_BITMAP))
         return true;
