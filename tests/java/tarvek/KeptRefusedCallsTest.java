@@ -9,6 +9,7 @@ import static tarvek.GLEnum.*;
 import java.util.Arrays;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
+import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
@@ -117,6 +118,27 @@ class KeptRefusedCallsTest extends KeptTestContext {
         assertArrayEquals(expected, Arrays.copyOf(buffer, expected.length));
         for (int i = expected.length; i < buffer.length; i++)
             assertEquals(UNTOUCHED, buffer[i], "element " + i + " past what the GL wrote");
+        assertNoGLError();
+    }
+
+    @Test
+    void aFirstClientCallBetweenBeginAndEndLeavesTheTextureUnitsToBeLearntLater() {
+        // Nothing is kept for the new context yet; the GL will not tell its
+        // texture units here.
+        gl.glBegin(GL_POINTS);
+        gl.glVertexPointer(2, GL_FLOAT, 0, new float[6]);
+        gl.glEnd();
+        assertEquals(GL_INVALID_OPERATION, gl.glGetError());
+        float[] coordinates = {0f, 0f, 1f, 0f, 0f, 1f};
+        gl.glClientActiveTextureARB(GL_TEXTURE1_ARB);
+        gl.glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+        // Read back from unit 0 only, the second unit's array would be let go here.
+        gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
+        gl.glClientActiveTextureARB(GL_TEXTURE1_ARB);
+        float[][] answer = new float[1][];
+        gl.glGetPointerv(GL_TEXTURE_COORD_ARRAY_POINTER, answer);
+        assertSame(coordinates, answer[0], "the second unit's array is kept");
+        gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
         assertNoGLError();
     }
 }
