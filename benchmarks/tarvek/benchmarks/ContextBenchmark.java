@@ -87,6 +87,7 @@ public final class ContextBenchmark {
         double[] readArgb = new double[READ_ROUNDS], floor = new double[READ_ROUNDS];
         double[] floorRatio = new double[READ_ROUNDS], preallocatedRatio = new double[READ_ROUNDS];
         double[] allocatedRatio = new double[READ_ROUNDS], allocation = new double[READ_ROUNDS];
+        double[] fresh = new double[READ_ROUNDS], freshRatio = new double[READ_ROUNDS];
         int[][] last = new int[1][];
         for (int r = 0; r < READ_ROUNDS; r++) {
             c[r] = (double) readPixelsInC(SIZE, SIZE, buffer, n) / n;
@@ -106,6 +107,13 @@ public final class ContextBenchmark {
             // What readARGB must do beyond the floor: make the array it returns.
             allocation[r] = (double) timed(() -> last[0] = new int[SIZE * SIZE], n) / n;
             allocatedRatio[r] = readArgb[r] / (floor[r] + allocation[r]);
+            // The read with a fresh byte scratch too, as readARGB made it at every read before.
+            fresh[r] = (double) timed(() -> {
+                last[0] = new int[SIZE * SIZE];
+                context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, buffer,
+                        new byte[SIZE * SIZE * 4], last[0]);
+            }, n) / n;
+            freshRatio[r] = fresh[r] / floor[r];
         }
 
         if (argb[0] != 0xFF336699)
@@ -125,7 +133,9 @@ public final class ContextBenchmark {
                 median(floorRatio), median(floorRatio) > 1.10 ? "*" : "");
         System.out.printf("  gljReadPixelGL2AWT ARGB    %8.3f ms   %.2f%s   (arrays made once)%n", median(toArgb) / 1e6,
                 median(preallocatedRatio), median(preallocatedRatio) > 1.10 ? "*" : "");
-        System.out.printf("  new int[] of the result   %8.3f ms   readARGB against floor + it: %.2f%n",
+        System.out.printf("  both arrays fresh          %8.3f ms   %.2f%s%n", median(fresh) / 1e6,
+                median(freshRatio), median(freshRatio) > 1.10 ? "*" : "");
+        System.out.printf("  new int[] of the result    %8.3f ms   readARGB against floor + it: %.2f%n",
                 median(allocation) / 1e6, median(allocatedRatio));
 
         int cycles = 20;
