@@ -24,9 +24,11 @@ namespace {
 
 using GetIntegerv = void (*)(GLenum, GLint *);
 using GetPointerv = void (*)(GLenum, void **);
+using IsEnabled = GLboolean (*)(GLenum);
 using ClientActiveTexture = void (*)(GLenum);
 std::atomic<GetIntegerv> getIntegervEntry{nullptr};
 std::atomic<GetPointerv> getPointervEntry{nullptr};
+std::atomic<IsEnabled> isEnabledEntry{nullptr};
 std::atomic<ClientActiveTexture> clientActiveEntry{nullptr};
 
 // What a query is preset with: the GL leaves it where it refuses the query
@@ -39,7 +41,16 @@ const unsigned char noPointer = 0;
 bool haveQueries()
 {
     return queryEntry(getIntegervEntry, "glGetIntegerv") &&
-           queryEntry(getPointervEntry, "glGetPointerv");
+           queryEntry(getPointervEntry, "glGetPointerv") &&
+           queryEntry(isEnabledEntry, "glIsEnabled");
+}
+
+// Only where the GL answered another query of the same moment: a refused
+// glIsEnabled answers false, like a disabled array.
+bool glEnabled(GLenum cap)
+{
+    IsEnabled is = queryEntry(isEnabledEntry, "glIsEnabled");
+    return is && is(cap);
 }
 
 constexpr int kMostUnits = 32;
@@ -123,10 +134,12 @@ void use(Binding *binding, int delta)
 // refuses, when it does not tell.
 bool readSlot(ContextState &state, Slot &now, const SlotQueries &q)
 {
-    GLint enabled = 0;
-    if (!readInteger(q.cap, enabled) || !readPointer(q.pointer, now.pointer))
+    now = Slot{};
+    // The pointer first: a GL that answers it answers glIsEnabled of a
+    // client array too (it refuses both only between glBegin and glEnd).
+    if (!readPointer(q.pointer, now.pointer))
         return false;
-    now.enabled = enabled != 0;
+    now.enabled = glEnabled(q.cap);
     now.binding = bindingAt(state, now.pointer);
     if (!now.binding)
         return true;
@@ -141,9 +154,9 @@ bool readSlot(ContextState &state, Slot &now, const SlotQueries &q)
     return true;
 }
 
-// What sync reads back, all of it, before the mirror follows any.
+// What sync reads back, all of it, before the mirror follows any; the
+// slots go to the state's readSlots.
 struct Readback {
-    Slot slots[kTexCoord + kMostUnits];
     int unitsSeen = 1;
     GLint depth = 0;
     const void *feedback = nullptr, *selection = nullptr;
@@ -154,7 +167,7 @@ struct Readback {
 bool readBack(ContextState &state, Readback &now)
 {
     for (int kind = kVertex; kind < kTexCoord; kind++)
-        if (!readSlot(state, now.slots[kind], kQueries[kind]))
+        if (!readSlot(state, state.readSlots[kind], kQueries[kind]))
             return false;
     // Only units that were ever client-active can hold an array of the library's.
     ClientActiveTexture active = state.units > 1 ? clientActiveEntry.load() : nullptr;
@@ -166,7 +179,7 @@ bool readBack(ContextState &state, Readback &now)
     for (int unit = 0; told && unit < now.unitsSeen; unit++) {
         if (now.unitsSeen > 1)
             active(GL_TEXTURE0 + unit);
-        told = readSlot(state, now.slots[kTexCoord + unit], kQueries[kTexCoord]);
+        told = readSlot(state, state.readSlots[kTexCoord + unit], kQueries[kTexCoord]);
     }
     if (now.unitsSeen > 1)
         active(wasActive);
@@ -300,6 +313,7 @@ std::shared_ptr<ContextState> lookup(jlong key, void *mesa, JNIEnv *env)
                 env->GetJavaVM(&state->vm);
                 state->units = units;
                 state->slots.resize(kTexCoord + state->units);
+                state->readSlots.resize(state->slots.size());
                 r.states.emplace(key, state);
             } catch (const std::bad_alloc &) {
                 throwOutOfMemory(env, "GL client state", sizeof(ContextState));
@@ -479,11 +493,12 @@ void sync(JNIEnv *env, ContextState &state)
     Readback now;
     if (!readBack(state, now))
         return;
+    // Units never client-active hold nothing and were not read.
     state.unitsSeen = now.unitsSeen;
-    for (size_t i = 0; i < state.slots.size(); i++) {
-        use(now.slots[i].binding, 1);
+    for (size_t i = 0; i < size_t(kTexCoord + now.unitsSeen); i++) {
+        use(state.readSlots[i].binding, 1);
         use(state.slots[i].binding, -1);
-        state.slots[i] = now.slots[i];
+        state.slots[i] = state.readSlots[i];
     }
 
     // An entry the GL pushed keeps what was current then; one it popped

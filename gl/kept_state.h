@@ -69,6 +69,7 @@ struct ContextState {
     int units = 1;                  // texture coordinate sets of the GL
     int unitsSeen = 1;              // those ever client-active, from the first
     std::vector<Slot> slots;        // kTexCoord + units entries
+    std::vector<Slot> readSlots;    // sync's reading of them, before it takes them
     std::vector<std::unique_ptr<Binding>> bindings;
     std::vector<std::vector<Binding *>> stack;  // one entry per pushed client attribute
     KeptBuffer feedback, selection;
