@@ -1,6 +1,5 @@
 package tarvek;
 
-import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertSame;
@@ -21,7 +20,6 @@ import org.junit.jupiter.params.provider.MethodSource;
  * as C sees it from C arrays (KeptReference.refusedCall, the same scene).
  */
 class KeptRefusedCallsTest extends KeptTestContext {
-    private static final float UNTOUCHED = -99f;
 
     private final float[] stacked = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
     private final float[] current = {-0.25f, -0.25f, 0.25f, -0.25f, 0.0f, 0.25f};
@@ -115,9 +113,7 @@ class KeptRefusedCallsTest extends KeptTestContext {
         gl.glDrawArrays(GL_POINTS, 0, 3);
         gl.glPopClientAttrib();
         assertEquals((int) reference[0], gl.glRenderMode(GL_RENDER), "feedback values");
-        assertArrayEquals(expected, Arrays.copyOf(buffer, expected.length));
-        for (int i = expected.length; i < buffer.length; i++)
-            assertEquals(UNTOUCHED, buffer[i], "element " + i + " past what the GL wrote");
+        assertWrittenAsForC(expected, buffer);
         assertNoGLError();
     }
 
