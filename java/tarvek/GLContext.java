@@ -3,6 +3,8 @@ package tarvek;
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
 import java.lang.ref.Cleaner;
+import java.lang.ref.SoftReference;
+import java.util.concurrent.atomic.AtomicReference;
 
 /**
  * A GLX rendering context: for the X window of a Java component, for a child
@@ -516,11 +518,24 @@ public class GLContext implements AutoCloseable {
         return argb;
     }
 
+    private final AtomicReference<SoftReference<byte[]>> readScratch = new AtomicReference<>();
+
     // The native converts into argb; the bytes are its scratch for GL's RGBA.
+    // They are kept from one read to the next, softly, so that the collector
+    // may take them when memory runs short: a fresh array of 4 bytes a pixel
+    // at every read costs more than the conversion. A thread that finds them
+    // taken by another read makes its own.
     private void readInto(int x, int y, int width, int height, int[] argb) {
-        byte[] bytes = new byte[Math.multiplyExact(argb.length, 4)];
+        int needed = Math.multiplyExact(argb.length, 4);
+        SoftReference<byte[]> kept = readScratch.getAndSet(null);
+        byte[] bytes = kept == null ? null : kept.get();
+        if (bytes == null || bytes.length < needed) {
+            bytes = new byte[needed];
+            kept = new SoftReference<>(bytes);
+        }
         gljReadPixelGL2AWT(x, y, width, height, GLEnum.GL_RGBA, GLEnum.GL_UNSIGNED_BYTE,
                 doubleBuffer ? GLEnum.GL_BACK : GLEnum.GL_FRONT, bytes, argb);
+        readScratch.set(kept);
     }
 
     /**

@@ -24,6 +24,7 @@ import java.util.stream.Stream;
 import javax.tools.JavaCompiler;
 import javax.tools.ToolProvider;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
 
 /**
  * Handles, fields and threads the natives must refuse, and their messages;
@@ -393,10 +394,14 @@ class ContextMisuseTest {
         assertEquals(before, XConnections.count());
     }
 
+    /** Where the test's own GLContext classes are compiled; removed after each test. */
+    @TempDir
+    Path compiled;
+
     /** Compiles a GLContext of the test's own: the real one without the named field. */
-    private static Path contextWithout(String field) {
+    private Path contextWithout(String field) {
         try {
-            Path dir = Files.createTempDirectory("tarvek-fields");
+            Path dir = Files.createDirectories(compiled.resolve(field));
             Path source = dir.resolve("tarvek/GLContext.java");
             Files.createDirectories(source.getParent());
             String library = System.getProperty("java.library.path") + "/libTarvekKoxGljJNI"
