@@ -630,6 +630,17 @@ public class GLContext implements AutoCloseable {
     }
 
     /**
+     * The version of the Java library: the {@code Implementation-Version} of
+     * tarvek.jar's manifest, the version of the build (and of the Maven
+     * artifact) that made the jar.
+     *
+     * @return for example "2.4.1.0"; null when the classes were not loaded from tarvek.jar
+     */
+    public static String getLibraryVersion() {
+        return GLContext.class.getPackage().getImplementationVersion();
+    }
+
+    /**
      * The vendor text of the native context library.
      *
      * @return the vendor's name
