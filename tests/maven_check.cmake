@@ -14,12 +14,7 @@ file(COPY ${PROJECT}/ DESTINATION ${WORK}/project PATTERN "*.in" EXCLUDE)
 set(LOCAL_REPOSITORY ${WORK}/local-repository)
 set(TARVEK_REPOSITORY ${WORK}/prefix/share/maven-repo)
 configure_file(${PROJECT}/settings.xml.in ${WORK}/settings.xml @ONLY)
-# The sanitized build's libraries need their runtime loaded before the JVM's own.
-set(launch)
-if(DEFINED ENV{TARVEK_SANITIZER_PRELOAD})
-  set(launch ${CMAKE_COMMAND} -E env LD_PRELOAD=$ENV{TARVEK_SANITIZER_PRELOAD}
-    ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0)
-endif()
+tarvek_jvm_launch(launch)
 execute_process(
   COMMAND ${launch} ${MVN} -B -o -s ${WORK}/settings.xml -Daether.offline.protocols=file
           -Dtarvek.version=${VERSION} install
