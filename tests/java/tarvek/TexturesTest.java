@@ -151,7 +151,8 @@ class TexturesTest extends XServerContextTest {
         // The program's unpack state is its own: the upload neither uses nor changes it.
         gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
         gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 3);
-        Textures.upload(gl, image, false);
+        // Through CheckingGL: its length checks under the upload's own state pass, and no call fails.
+        int texture = Textures.upload(new CheckingGL(gl), image, false);
         int[] state = new int[1];
         gl.glGetIntegerv(GL_UNPACK_ROW_LENGTH, state);
         assertEquals(3, state[0], "the row length stays");
@@ -171,6 +172,7 @@ class TexturesTest extends XServerContextTest {
         gl.glFinish();
         assertEquals(Arrays.toString(rgbOf(image)), Arrays.toString(context.readARGB(0, 0, WIDTH, HEIGHT)),
                 "the picture is the image, its top row on top");
+        assertEquals(Arrays.toString(rgbOf(image)), Arrays.toString(rgbOf(Textures.read(new CheckingGL(gl), texture))));
     }
 
     @Test
