@@ -1,9 +1,16 @@
 # Installs the build below a private prefix and builds a small Maven project
 # against the installed artifact, offline: its test renders with the natives
 # of the artifact's classifier under -Xcheck:jni.
-#   -DBUILD_DIR= -DPROJECT= -DWORK= -DMVN= -DDEBIAN_REPOSITORY= -DVERSION=
+#   -DBUILD_DIR= -DPROJECT= -DWORK= -DMVN= -DDEBIAN_REPOSITORY= -DVERSION= -DREADME=
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/jni_check.cmake)
+# The README shows this very POM.
+file(READ ${PROJECT}/pom.xml pom)
+file(READ ${README} readme)
+string(FIND "${readme}" "```xml\n${pom}```" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the README's POM is not ${PROJECT}/pom.xml")
+endif()
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/prefix
   OUTPUT_QUIET RESULT_VARIABLE rc)
