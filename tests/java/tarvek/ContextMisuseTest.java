@@ -218,7 +218,8 @@ class ContextMisuseTest {
         for (Map.Entry<String, Integer> target : targets.entrySet()) {
             String name = target.getKey();
             result(name + " current", c.gljMakeCurrentNative(c.getDisplayHandle(), target.getValue(), c.getContextHandle()));
-            result(name + " release", c.release());
+            // The native releases whatever is current: after a refusal that may be nothing.
+            result(name + " release", c.gljFreeNative(c.getDisplayHandle(), 0, 0));
             result(name + " then own current", c.makeCurrent());
             shade += 0.25f;
             gl.glClearColor(0f, shade, 0f, 1f);
