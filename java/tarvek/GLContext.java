@@ -594,7 +594,7 @@ public class GLContext implements AutoCloseable {
         checkRectangle(x, y, width, height);
         Objects.requireNonNull(pixels, "pixels");
         // The native reads with an alignment of 1 and rows of width pixels.
-        long needed = new PixelStore(0, 0, 0, 1, 0, 0).bytes(width, height, 1, format, type);
+        long needed = PixelLayout.transferBytes(2, 0, 0, 0, 1, 0, 0, width, height, 1, format, type);
         if (needed > pixels.length)
             throw new IllegalArgumentException("readPixels: pixels has " + pixels.length + " bytes, " + needed
                     + " needed for " + width + " x " + height + " pixels");
