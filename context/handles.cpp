@@ -1,56 +1,26 @@
-// The one handle table of the context library.
+// The context library's handles, on the library's one handle table.
 #include "handles.h"
 
-#include <climits>
-#include <initializer_list>
-#include <map>
 #include <mutex>
+
+#include "tarvek_handle_table.h"
 
 namespace {
 
 enum class Kind { Display, Context };
 
-struct Slot {
-    Kind kind;
-    GljContextRef entry;
-};
-
 // Never destroyed: threads may end after the static destructors have run.
-struct Table {
-    std::mutex mutex;
-    std::map<GljHandle, Slot> slots;
-    GljHandle next = 1;
-};
-
-// The process's one table.
-Table &table()
+tarvek::HandleTable<GljContext, Kind> &table()
 {
-    static Table *instance = new Table;
+    static auto *instance = new tarvek::HandleTable<GljContext, Kind>;
     return *instance;
 }
 
-// A handle not in use and not given out before (until the ints wrap around).
-GljHandle allocate(Table &t)
+// Guards every entry's holder. Taken before the table's own lock, never after.
+std::mutex &holdersMutex()
 {
-    for (;;) {
-        GljHandle handle = t.next;
-        t.next = t.next == INT_MAX ? 1 : t.next + 1;
-        if (!t.slots.count(handle))
-            return handle;
-    }
-}
-
-// The entry a handle of the given kind names; null for any other int.
-GljContextRef lookup(GljHandle handle, Kind kind)
-{
-    if (handle <= 0)
-        return nullptr;
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    auto it = t.slots.find(handle);
-    if (it == t.slots.end() || it->second.kind != kind)
-        return nullptr;
-    return it->second.entry;
+    static std::mutex *mutex = new std::mutex;
+    return *mutex;
 }
 
 // Releases the calling thread's hold on every context when the thread ends,
@@ -58,12 +28,12 @@ GljContextRef lookup(GljHandle handle, Kind kind)
 struct ThreadHolds {
     ~ThreadHolds()
     {
-        Table &t = table();
-        std::lock_guard<std::mutex> lock(t.mutex);
+        std::lock_guard<std::mutex> lock(holdersMutex());
         std::thread::id me = std::this_thread::get_id();
-        for (auto &slot : t.slots)
-            if (slot.second.entry->holder == me)
-                slot.second.entry->holder = std::thread::id();
+        table().forEach(Kind::Context, [&](jint, const GljContextRef &entry) {
+            if (entry->holder == me)
+                entry->holder = std::thread::id();
+        });
     }
     void touch() {}
 };
@@ -82,50 +52,33 @@ GljContext::~GljContext()
         XCloseDisplay(display);
 }
 
-// Enters an open context under two fresh handles.
 void gljHandlesAdd(const GljContextRef &entry)
 {
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    entry->displayHandle = allocate(t);
-    t.slots[entry->displayHandle] = Slot{Kind::Display, entry};
-    entry->contextHandle = allocate(t);
-    t.slots[entry->contextHandle] = Slot{Kind::Context, entry};
+    entry->displayHandle = table().add(Kind::Display, entry);
+    entry->contextHandle = table().add(Kind::Context, entry);
 }
 
-// Looks a display handle up.
 GljContextRef gljHandlesByDisplay(GljHandle handle)
 {
-    return lookup(handle, Kind::Display);
+    return table().find(handle, Kind::Display);
 }
 
-// Looks a context handle up.
 GljContextRef gljHandlesByContext(GljHandle handle)
 {
-    return lookup(handle, Kind::Context);
+    return table().find(handle, Kind::Context);
 }
 
-// Forgets both handles; the last reference closes the connection, outside the lock.
+// The references handed back close the connection, if last, outside the table's lock.
 void gljHandlesRemove(const GljContextRef &entry)
 {
-    GljContextRef displaySlot, contextSlot;
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    for (GljHandle handle : {entry->displayHandle, entry->contextHandle}) {
-        auto it = t.slots.find(handle);
-        if (it != t.slots.end() && it->second.entry == entry) {
-            (handle == entry->displayHandle ? displaySlot : contextSlot) = std::move(it->second.entry);
-            t.slots.erase(it);
-        }
-    }
+    GljContextRef displaySlot = table().remove(entry->displayHandle, Kind::Display);
+    GljContextRef contextSlot = table().remove(entry->contextHandle, Kind::Context);
 }
 
-// Takes the context for the calling thread unless another thread has it.
 bool gljHandlesClaim(const GljContextRef &entry)
 {
     threadHolds.touch();
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    std::lock_guard<std::mutex> lock(holdersMutex());
     std::thread::id me = std::this_thread::get_id();
     if (entry->holder != std::thread::id() && entry->holder != me)
         return false;
@@ -133,11 +86,9 @@ bool gljHandlesClaim(const GljContextRef &entry)
     return true;
 }
 
-// Tells whether a thread other than the caller has the context current.
 bool gljHandlesHeldElsewhere(const GljContextRef &entry)
 {
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    std::lock_guard<std::mutex> lock(holdersMutex());
     return entry->holder != std::thread::id() && entry->holder != std::this_thread::get_id();
 }
 
@@ -145,16 +96,12 @@ bool gljHandlesHeldElsewhere(const GljContextRef &entry)
 void gljHandlesNoteCurrent(GLXContext current)
 {
     threadHolds.touch();
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    std::lock_guard<std::mutex> lock(holdersMutex());
     std::thread::id me = std::this_thread::get_id();
-    for (auto &slot : t.slots) {
-        if (slot.second.kind != Kind::Context)
-            continue;
-        GljContext &entry = *slot.second.entry;
-        if (current && entry.context == current)
-            entry.holder = me;
-        else if (entry.holder == me)
-            entry.holder = std::thread::id();
-    }
+    table().forEach(Kind::Context, [&](jint, const GljContextRef &entry) {
+        if (current && entry->context == current)
+            entry->holder = me;
+        else if (entry->holder == me)
+            entry->holder = std::thread::id();
+    });
 }

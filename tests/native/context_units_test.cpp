@@ -1,5 +1,5 @@
-// The handle table and the X-error trap of the context library, tested as
-// units of their own.
+// The handle table, the X-error trap and the visual search's relaxation of
+// the context library, tested as units of their own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "handles.h"
+#include "visual_relaxation.h"
 #include "xerror.h"
 
 namespace {
@@ -235,6 +237,84 @@ TEST_F(XErrorTrapTest, threadsTrapTheirOwnDisplaysAtOnce)
     EXPECT_EQ(0, wrong.load());
     EXPECT_EQ(0, outsideErrors);
     EXPECT_EQ(countOutside, XSetErrorHandler(before)) << "restored after the last trap";
+}
+
+// ---------------------------------------------------------------------------
+
+// A stage as "w" (own window) or "j" (the Java window), the features that are
+// on (D double buffer, S stereo, R rgba, s stencil, a accumulation), and "*"
+// once glXChooseVisual is left out.
+std::string stageText(const SearchStage &s)
+{
+    std::string text = s.ownWindow ? "w" : "j";
+    if (s.want.doubleBuffer)
+        text += 'D';
+    if (s.want.stereo)
+        text += 'S';
+    if (s.want.rgba)
+        text += 'R';
+    if (s.want.stencilBits)
+        text += "s" + std::to_string(s.want.stencilBits);
+    if (s.want.accumSize)
+        text += "a" + std::to_string(s.want.accumSize);
+    if (!s.chooseVisual)
+        text += '*';
+    return text;
+}
+
+// Every stage a search goes through, the first included, until it gives up.
+std::vector<std::string> stagesOf(const Features &asked, bool offscreen, jboolean ownWindow)
+{
+    SearchStage stage = firstStage(asked, ownWindow);
+    std::vector<std::string> stages{stageText(stage)};
+    while (relaxSearch(stage, asked, offscreen) && stages.size() < 100)
+        stages.push_back(stageText(stage));
+    return stages;
+}
+
+TEST(VisualRelaxation, dropsOneFeatureAtATimeThenTriesAgainWithoutChooseVisual)
+{
+    struct Case {
+        const char *name;
+        Features asked;
+        bool offscreen;
+        jboolean ownWindow;
+        std::vector<std::string> stages;
+    };
+    const Case cases[] = {
+        {"on screen: an own window before any feature goes; accumulation stays",
+         {JNI_TRUE, JNI_TRUE, JNI_TRUE, 8, 16}, false, JNI_FALSE,
+         {"jDSRs8a16", "wDSRs8a16", "wDSRa16", "wDRa16", "wDa16", "wa16",
+          "jDSRs8a16*", "wDSRs8a16*", "wDSRa16*", "wDRa16*", "wDa16*", "wa16*"}},
+        {"on screen, an own window asked: the Java window only in the second pass",
+         {JNI_FALSE, JNI_FALSE, JNI_TRUE, 1, 0}, false, JNI_TRUE,
+         {"wRs1", "wR", "w", "jRs1*", "wRs1*", "wR*", "w*"}},
+        {"offscreen: accumulation first, double buffering tried once a pass",
+         {JNI_FALSE, JNI_FALSE, JNI_TRUE, 1, 8}, true, JNI_FALSE,
+         {"jRs1a8", "jRs1", "jDRs1", "jDR", "jD", "j",
+          "jRs1a8*", "jRs1*", "jDRs1*", "jDR*", "jD*", "j*"}},
+        {"nothing asked: the second pass alone is left",
+         {JNI_FALSE, JNI_FALSE, JNI_FALSE, 0, 0}, false, JNI_TRUE,
+         {"w", "j*", "w*"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.stages, stagesOf(c.asked, c.offscreen, c.ownWindow)) << c.name;
+}
+
+TEST(VisualRelaxation, everyRequestGivesUpWithinTwoPasses)
+{
+    for (int bits = 0; bits < 64; bits++) {
+        Features asked = {jboolean(bits & 1), jboolean(bits >> 1 & 1), jboolean(bits >> 2 & 1),
+                          bits >> 3 & 1 ? 8 : 0, bits >> 4 & 1 ? 16 : 0};
+        bool offscreen = bits >> 5 & 1;
+        for (jboolean own : {JNI_FALSE, JNI_TRUE}) {
+            if (offscreen && own)
+                continue; // an offscreen open never asks for a window
+            std::vector<std::string> stages = stagesOf(asked, offscreen, own);
+            EXPECT_LE(stages.size(), 16u) << bits << " own " << int(own);
+            EXPECT_EQ('*', stages.back().back()) << "the last stage leaves glXChooseVisual out";
+        }
+    }
 }
 
 } // namespace
