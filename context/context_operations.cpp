@@ -45,7 +45,6 @@ static void destroyResources(GljContext &entry)
     entry.context = nullptr;
 }
 
-
 extern "C" {
 
 // Makes the context current on the calling thread, bound to the drawable.

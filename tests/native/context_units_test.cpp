@@ -275,16 +275,17 @@ TEST_F(XErrorTrapTest, threadsTrapTheirOwnDisplaysAtOnce)
 std::string stageText(const SearchStage &s)
 {
     std::string text = s.ownWindow ? "w" : "j";
-    if (s.want.doubleBuffer)
-        text += 'D';
-    if (s.want.stereo)
-        text += 'S';
-    if (s.want.rgba)
-        text += 'R';
-    if (s.want.stencilBits)
-        text += "s" + std::to_string(s.want.stencilBits);
-    if (s.want.accumSize)
-        text += "a" + std::to_string(s.want.accumSize);
+    struct Feature {
+        int value;
+        const char *letter;
+        bool sized;
+    };
+    const Feature features[] = {{s.want.doubleBuffer, "D", false}, {s.want.stereo, "S", false},
+                                {s.want.rgba, "R", false},         {s.want.stencilBits, "s", true},
+                                {s.want.accumSize, "a", true}};
+    for (const Feature &f : features)
+        if (f.value)
+            text += f.letter + (f.sized ? std::to_string(f.value) : "");
     if (!s.chooseVisual)
         text += '*';
     return text;
