@@ -20,6 +20,15 @@ typedef jint GljHandle;
  * several threads write it at once. */
 extern std::atomic<jboolean> verbose;
 
+/* Whether the debug flag of the last open is on. */
+inline bool isVerbose()
+{
+    return verbose.load(std::memory_order_relaxed) == JNI_TRUE;
+}
+
+/* Finds an instance field; a missing one leaves the NoSuchFieldError pending. */
+jfieldID fieldOf(JNIEnv *env, jclass clazz, const char *name, const char *signature);
+
 /* Holds the handle fields the library writes against the width of a jint. */
 jboolean testX11Java(void);
 

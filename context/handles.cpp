@@ -1,69 +1,65 @@
-// The one handle table of the context library.
+// The context library's handles, on the library's one handle table.
 #include "handles.h"
 
-#include <climits>
-#include <initializer_list>
-#include <map>
+#include <chrono>
+#include <cstring>
 #include <mutex>
+#include <vector>
+
+#include "tarvek_handle_table.h"
+#include "xerror.h"
 
 namespace {
 
 enum class Kind { Display, Context };
 
-struct Slot {
-    Kind kind;
-    GljContextRef entry;
-};
-
 // Never destroyed: threads may end after the static destructors have run.
-struct Table {
-    std::mutex mutex;
-    std::map<GljHandle, Slot> slots;
-    GljHandle next = 1;
-};
-
-// The process's one table.
-Table &table()
+tarvek::HandleTable<GljContext, Kind> &table()
 {
-    static Table *instance = new Table;
+    static auto *instance = new tarvek::HandleTable<GljContext, Kind>;
     return *instance;
 }
 
-// A handle not in use and not given out before (until the ints wrap around).
-GljHandle allocate(Table &t)
+// Guards every entry's holder. Taken before the table's own lock, never after.
+std::mutex &holdersMutex()
 {
-    for (;;) {
-        GljHandle handle = t.next;
-        t.next = t.next == INT_MAX ? 1 : t.next + 1;
-        if (!t.slots.count(handle))
-            return handle;
-    }
+    static std::mutex *mutex = new std::mutex;
+    return *mutex;
 }
 
-// The entry a handle of the given kind names; null for any other int.
-GljContextRef lookup(GljHandle handle, Kind kind)
-{
-    if (handle <= 0)
-        return nullptr;
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    auto it = t.slots.find(handle);
-    if (it == t.slots.end() || it->second.kind != kind)
-        return nullptr;
-    return it->second.entry;
-}
-
-// Releases the calling thread's hold on every context when the thread ends,
-// so that a context made current on a finished thread can be used again.
+// Gives up, on the ending thread, the GLX binding of every context that
+// thread still has current, then its hold: GLX destroys a context bound to
+// a thread only when that thread releases it, and an ended thread never
+// will, so the reclaimer's destroy would keep the context's memory for good.
 struct ThreadHolds {
     ~ThreadHolds()
     {
-        Table &t = table();
-        std::lock_guard<std::mutex> lock(t.mutex);
         std::thread::id me = std::this_thread::get_id();
-        for (auto &slot : t.slots)
-            if (slot.second.entry->holder == me)
-                slot.second.entry->holder = std::thread::id();
+        std::vector<GljContextRef> held;
+        {
+            std::lock_guard<std::mutex> lock(holdersMutex());
+            table().forEach(Kind::Context, [&](jint, const GljContextRef &entry) {
+                if (entry->holder == me)
+                    held.push_back(entry);
+            });
+        }
+        for (const GljContextRef &entry : held) {
+            // A process that exits inside a native (Xlib ends it on a lost
+            // connection) runs this on a thread that may hold the use lock
+            // itself: that thread gives up waiting and leaves the binding.
+            std::unique_lock<std::mutex> using_(entry->use, std::defer_lock);
+            for (int tries = 0; !using_.try_lock() && tries < 1000; tries++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            GLXContext context = entry->context;
+            if (using_.owns_lock() && context && glXGetCurrentContext() == context) {
+                XErrorTrap trap(entry->display);
+                glXMakeCurrent(entry->display, None, nullptr);
+                trap.sync();
+            }
+            std::lock_guard<std::mutex> lock(holdersMutex());
+            if (entry->holder == me)
+                entry->holder = std::thread::id();
+        }
     }
     void touch() {}
 };
@@ -82,50 +78,43 @@ GljContext::~GljContext()
         XCloseDisplay(display);
 }
 
-// Enters an open context under two fresh handles.
 void gljHandlesAdd(const GljContextRef &entry)
 {
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    entry->displayHandle = allocate(t);
-    t.slots[entry->displayHandle] = Slot{Kind::Display, entry};
-    entry->contextHandle = allocate(t);
-    t.slots[entry->contextHandle] = Slot{Kind::Context, entry};
+    entry->displayHandle = table().add(Kind::Display, entry);
+    entry->contextHandle = table().add(Kind::Context, entry);
 }
 
-// Looks a display handle up.
 GljContextRef gljHandlesByDisplay(GljHandle handle)
 {
-    return lookup(handle, Kind::Display);
+    return table().find(handle, Kind::Display);
 }
 
-// Looks a context handle up.
 GljContextRef gljHandlesByContext(GljHandle handle)
 {
-    return lookup(handle, Kind::Context);
+    return table().find(handle, Kind::Context);
 }
 
-// Forgets both handles; the last reference closes the connection, outside the lock.
+// The references handed back close the connection, if last, outside the table's lock.
 void gljHandlesRemove(const GljContextRef &entry)
 {
-    GljContextRef displaySlot, contextSlot;
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    for (GljHandle handle : {entry->displayHandle, entry->contextHandle}) {
-        auto it = t.slots.find(handle);
-        if (it != t.slots.end() && it->second.entry == entry) {
-            (handle == entry->displayHandle ? displaySlot : contextSlot) = std::move(it->second.entry);
-            t.slots.erase(it);
-        }
-    }
+    GljContextRef displaySlot = table().remove(entry->displayHandle, Kind::Display);
+    GljContextRef contextSlot = table().remove(entry->contextHandle, Kind::Context);
 }
 
-// Takes the context for the calling thread unless another thread has it.
+int gljHandlesConnectionsTo(const char *displayName)
+{
+    int count = 0;
+    table().forEach(Kind::Display, [&](jint, const GljContextRef &entry) {
+        if (entry->display && strcmp(DisplayString(entry->display), displayName) == 0)
+            count++;
+    });
+    return count;
+}
+
 bool gljHandlesClaim(const GljContextRef &entry)
 {
     threadHolds.touch();
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    std::lock_guard<std::mutex> lock(holdersMutex());
     std::thread::id me = std::this_thread::get_id();
     if (entry->holder != std::thread::id() && entry->holder != me)
         return false;
@@ -133,11 +122,9 @@ bool gljHandlesClaim(const GljContextRef &entry)
     return true;
 }
 
-// Tells whether a thread other than the caller has the context current.
 bool gljHandlesHeldElsewhere(const GljContextRef &entry)
 {
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    std::lock_guard<std::mutex> lock(holdersMutex());
     return entry->holder != std::thread::id() && entry->holder != std::this_thread::get_id();
 }
 
@@ -145,16 +132,12 @@ bool gljHandlesHeldElsewhere(const GljContextRef &entry)
 void gljHandlesNoteCurrent(GLXContext current)
 {
     threadHolds.touch();
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    std::lock_guard<std::mutex> lock(holdersMutex());
     std::thread::id me = std::this_thread::get_id();
-    for (auto &slot : t.slots) {
-        if (slot.second.kind != Kind::Context)
-            continue;
-        GljContext &entry = *slot.second.entry;
-        if (current && entry.context == current)
-            entry.holder = me;
-        else if (entry.holder == me)
-            entry.holder = std::thread::id();
-    }
+    table().forEach(Kind::Context, [&](jint, const GljContextRef &entry) {
+        if (current && entry->context == current)
+            entry->holder = me;
+        else if (entry->holder == me)
+            entry->holder = std::thread::id();
+    });
 }

@@ -20,7 +20,7 @@
  * another thread never frees it under them. */
 struct GljContext {
     Display *display = nullptr;
-    /* Set under the use lock; read also under the table's lock (the holder
+    /* Set under the use lock; read also under the holders' lock (the holder
      * bookkeeping) and by natives that only compare it, hence atomic. */
     std::atomic<GLXContext> context{nullptr};
     XVisualInfo *visual = nullptr;     /* the chosen visual */
@@ -31,7 +31,7 @@ struct GljContext {
     std::shared_ptr<GljContext> sharesWith;
     GljHandle displayHandle = 0;
     GljHandle contextHandle = 0;
-    std::thread::id holder; /* thread it is current on; guarded by the table */
+    std::thread::id holder; /* thread it is current on; guarded by the holders' lock */
     /* Held by every native while it uses the connection, so that a destroy
      * and a make-current never overlap: either the destroy sees the holder
      * and refuses, or the make-current sees the context gone (null). */
@@ -62,6 +62,9 @@ bool gljHandlesClaim(const GljContextRef &entry);
 
 /* Whether a thread other than the calling one holds the context. */
 bool gljHandlesHeldElsewhere(const GljContextRef &entry);
+
+/* How many open contexts hold a connection to the named display. */
+int gljHandlesConnectionsTo(const char *displayName);
 
 /* Brings the holders in line with the GLX context now current on the calling thread. */
 void gljHandlesNoteCurrent(GLXContext current);

@@ -57,6 +57,17 @@ public:
         return object;
     }
 
+    // Calls visit(handle, object) for every handle of this kind, under the
+    // table's lock: visit must not use the table.
+    template <typename Visit>
+    void forEach(Kind kind, Visit &&visit) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto &slot : slots_)
+            if (slot.second.kind == kind)
+                visit(slot.first, slot.second.object);
+    }
+
 private:
     struct Slot {
         Kind kind;

@@ -1,5 +1,5 @@
-// The handle table and the X-error trap of the context library, tested as
-// units of their own.
+// The handle table, the X-error trap and the visual search's relaxation of
+// the context library, tested as units of their own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "handles.h"
+#include "visual_relaxation.h"
 #include "xerror.h"
 
 namespace {
@@ -183,6 +185,34 @@ TEST_F(XErrorTrapTest, aRefusedRequestIsRecordedAndThePreviousHandlerComesBack)
     EXPECT_EQ(countOutside, XSetErrorHandler(before));
 }
 
+TEST_F(XErrorTrapTest, theFirstErrorIsKeptInWordsUntilForgotten)
+{
+    XErrorTrap::forgetFirst();
+    EXPECT_STREQ("", XErrorTrap::firstError());
+    {
+        XErrorTrap trap(display);
+        badRequest(display);
+        XFreePixmap(display, 0x1fffff02); // a second error does not replace the first
+        EXPECT_EQ(BadWindow, trap.sync());
+    }
+    EXPECT_STREQ("BadWindow (invalid Window parameter) of request X_MapWindow (8.0) on resource "
+                 "0x1fffff01",
+                 XErrorTrap::firstError());
+    XErrorTrap::forgetFirst();
+    {
+        XErrorTrap trap(display);
+        XFreePixmap(display, 0x1fffff02);
+        EXPECT_EQ(BadPixmap, trap.sync());
+    }
+    EXPECT_STREQ("BadPixmap (invalid Pixmap parameter) of request X_FreePixmap (54.0) on resource "
+                 "0x1fffff02",
+                 XErrorTrap::firstError());
+    std::string other;
+    std::thread([&] { other = XErrorTrap::firstError(); }).join();
+    EXPECT_EQ("", other) << "each thread keeps its own";
+    XErrorTrap::forgetFirst();
+}
+
 TEST_F(XErrorTrapTest, nestedTrapsTakeTheirOwnErrorsAndOtherDisplaysKeepTheirHandler)
 {
     Display *other = connect();
@@ -235,6 +265,85 @@ TEST_F(XErrorTrapTest, threadsTrapTheirOwnDisplaysAtOnce)
     EXPECT_EQ(0, wrong.load());
     EXPECT_EQ(0, outsideErrors);
     EXPECT_EQ(countOutside, XSetErrorHandler(before)) << "restored after the last trap";
+}
+
+// ---------------------------------------------------------------------------
+
+// A stage as "w" (own window) or "j" (the Java window), the features that are
+// on (D double buffer, S stereo, R rgba, s stencil, a accumulation), and "*"
+// once glXChooseVisual is left out.
+std::string stageText(const SearchStage &s)
+{
+    std::string text = s.ownWindow ? "w" : "j";
+    struct Feature {
+        int value;
+        const char *letter;
+        bool sized;
+    };
+    const Feature features[] = {{s.want.doubleBuffer, "D", false}, {s.want.stereo, "S", false},
+                                {s.want.rgba, "R", false},         {s.want.stencilBits, "s", true},
+                                {s.want.accumSize, "a", true}};
+    for (const Feature &f : features)
+        if (f.value)
+            text += f.letter + (f.sized ? std::to_string(f.value) : "");
+    if (!s.chooseVisual)
+        text += '*';
+    return text;
+}
+
+// Every stage a search goes through, the first included, until it gives up.
+std::vector<std::string> stagesOf(const Features &asked, bool offscreen, jboolean ownWindow)
+{
+    SearchStage stage = firstStage(asked, ownWindow);
+    std::vector<std::string> stages{stageText(stage)};
+    while (relaxSearch(stage, asked, offscreen) && stages.size() < 100)
+        stages.push_back(stageText(stage));
+    return stages;
+}
+
+TEST(VisualRelaxation, dropsOneFeatureAtATimeThenTriesAgainWithoutChooseVisual)
+{
+    struct Case {
+        const char *name;
+        Features asked;
+        bool offscreen;
+        jboolean ownWindow;
+        std::vector<std::string> stages;
+    };
+    const Case cases[] = {
+        {"on screen: an own window before any feature goes; accumulation stays",
+         {JNI_TRUE, JNI_TRUE, JNI_TRUE, 8, 16}, false, JNI_FALSE,
+         {"jDSRs8a16", "wDSRs8a16", "wDSRa16", "wDRa16", "wDa16", "wa16",
+          "jDSRs8a16*", "wDSRs8a16*", "wDSRa16*", "wDRa16*", "wDa16*", "wa16*"}},
+        {"on screen, an own window asked: the Java window only in the second pass",
+         {JNI_FALSE, JNI_FALSE, JNI_TRUE, 1, 0}, false, JNI_TRUE,
+         {"wRs1", "wR", "w", "jRs1*", "wRs1*", "wR*", "w*"}},
+        {"offscreen: accumulation first, double buffering tried once a pass",
+         {JNI_FALSE, JNI_FALSE, JNI_TRUE, 1, 8}, true, JNI_FALSE,
+         {"jRs1a8", "jRs1", "jDRs1", "jDR", "jD", "j",
+          "jRs1a8*", "jRs1*", "jDRs1*", "jDR*", "jD*", "j*"}},
+        {"nothing asked: the second pass alone is left",
+         {JNI_FALSE, JNI_FALSE, JNI_FALSE, 0, 0}, false, JNI_TRUE,
+         {"w", "j*", "w*"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.stages, stagesOf(c.asked, c.offscreen, c.ownWindow)) << c.name;
+}
+
+TEST(VisualRelaxation, everyRequestGivesUpWithinTwoPasses)
+{
+    for (int bits = 0; bits < 64; bits++) {
+        Features asked = {jboolean(bits & 1), jboolean(bits >> 1 & 1), jboolean(bits >> 2 & 1),
+                          bits >> 3 & 1 ? 8 : 0, bits >> 4 & 1 ? 16 : 0};
+        bool offscreen = bits >> 5 & 1;
+        for (jboolean own : {JNI_FALSE, JNI_TRUE}) {
+            if (offscreen && own)
+                continue; // an offscreen open never asks for a window
+            std::vector<std::string> stages = stagesOf(asked, offscreen, own);
+            EXPECT_LE(stages.size(), 16u) << bits << " own " << int(own);
+            EXPECT_EQ('*', stages.back().back()) << "the last stage leaves glXChooseVisual out";
+        }
+    }
 }
 
 } // namespace
