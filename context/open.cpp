@@ -336,6 +336,8 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
          (request.fContext = fieldOf(env, clazz, "glContext", "I"));
     if (!ok)
         return JNI_FALSE;
+    ContextRequest asked;
+    readContextRequest(env, obj, clazz, asked);
 
     Display *display = openConnection();
     if (!display) {
@@ -357,13 +359,16 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
                glXGetClientString(display, GLX_VERSION));
 
     VisualSearch search = {};
+    search.request = asked.any() ? &asked : nullptr;
     GljContextRef shareEntry;
     VisualSearchResult found = searchContext(display, request, search, shareEntry);
     if (!found.ok) {
         gljHandlesNoteCurrent(glXGetCurrentContext());
-        gljExplainFailedSearch(display, (Window)(unsigned)request.windowHandle, request.offscreen,
-                               request.width, request.height,
-                               request.shareHandle == 0 || shareEntry != nullptr);
+        bool shareKnown = request.shareHandle == 0 || shareEntry != nullptr;
+        if (!shareKnown || !search.request ||
+            !explainRefusedRequest(display, asked, search.refusal))
+            gljExplainFailedSearch(display, (Window)(unsigned)request.windowHandle,
+                                   request.offscreen, request.width, request.height, shareKnown);
         fputs("Tarvek ERROR: GETTING GC FAILED\n", stderr);
         fflush(stderr);
         if (request.offscreen)
@@ -380,6 +385,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
     gljHandlesAdd(entry);
     gljHandlesNoteCurrent(glXGetCurrentContext());
     writeBack(env, obj, request, *entry);
+    writeGrantedContext(env, obj, clazz);
     return JNI_TRUE;
 }
 
