@@ -44,17 +44,35 @@ bool glEnabled(GLenum cap)
     return is && is(cap);
 }
 
-// Texture coordinate sets the client can address. Only queries the GL
-// answers without an error, so that no error of the caller's is disturbed.
+// Whether the context has no classic client arrays: a core profile, or a
+// forward-compatible context, refuses their queries and the extension string.
+bool classicArraysGone(int major, int minor)
+{
+    if (major < 3)
+        return false;
+    GLint flags = glInteger(GL_CONTEXT_FLAGS);
+    bool core = major * 10 + minor >= 32 &&
+                (glInteger(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT);
+    return core || (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT);
+}
+
+// Texture coordinate sets the client can address; 0 where the context has
+// no client arrays to mirror. Only queries the GL answers without an error,
+// so that no error of the caller's is disturbed.
 int textureUnits()
 {
     const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-    const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
     int major = 0, minor = 0;
     if (version)
         std::sscanf(version, "%d.%d", &major, &minor);
-    bool multitexture = major > 1 || (major == 1 && minor >= 3) ||
-                        (extensions && std::strstr(extensions, "GL_ARB_multitexture"));
+    if (classicArraysGone(major, minor))
+        return 0;
+    // Multitexture is in 1.3 and later; only an older GL needs the extension string.
+    bool multitexture = major > 1 || (major == 1 && minor >= 3);
+    if (!multitexture) {
+        const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+        multitexture = extensions && std::strstr(extensions, "GL_ARB_multitexture");
+    }
     if (!multitexture || !queryEntry(clientActiveEntry, "glClientActiveTextureARB"))
         return 1;
     GLint units = glInteger(major >= 2 ? GL_MAX_TEXTURE_COORDS : GL_MAX_TEXTURE_UNITS_ARB);
@@ -254,11 +272,11 @@ std::shared_ptr<ContextState> lookup(jlong key, void *mesa, JNIEnv *env)
         auto it = r.states.find(key);
         if (it != r.states.end()) {
             state = it->second;
-        } else if (env && haveQueries()) {
+        } else if (int units = env && haveQueries() ? textureUnits() : 0) {
             try {
                 state = std::make_shared<ContextState>();
                 env->GetJavaVM(&state->vm);
-                state->units = textureUnits();
+                state->units = units;
                 state->slots.resize(kTexCoord + state->units);
                 r.states.emplace(key, state);
             } catch (const std::bad_alloc &) {
