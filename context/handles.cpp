@@ -2,8 +2,10 @@
 #include "handles.h"
 
 #include <mutex>
+#include <vector>
 
 #include "tarvek_handle_table.h"
+#include "xerror.h"
 
 namespace {
 
@@ -23,17 +25,34 @@ std::mutex &holdersMutex()
     return *mutex;
 }
 
-// Releases the calling thread's hold on every context when the thread ends,
-// so that a context made current on a finished thread can be used again.
+// Gives up, on the ending thread, the GLX binding of every context that
+// thread still has current, then its hold: GLX destroys a context bound to
+// a thread only when that thread releases it, and an ended thread never
+// will, so the reclaimer's destroy would keep the context's memory for good.
 struct ThreadHolds {
     ~ThreadHolds()
     {
-        std::lock_guard<std::mutex> lock(holdersMutex());
         std::thread::id me = std::this_thread::get_id();
-        table().forEach(Kind::Context, [&](jint, const GljContextRef &entry) {
+        std::vector<GljContextRef> held;
+        {
+            std::lock_guard<std::mutex> lock(holdersMutex());
+            table().forEach(Kind::Context, [&](jint, const GljContextRef &entry) {
+                if (entry->holder == me)
+                    held.push_back(entry);
+            });
+        }
+        for (const GljContextRef &entry : held) {
+            std::lock_guard<std::mutex> using_(entry->use);
+            GLXContext context = entry->context;
+            if (context && glXGetCurrentContext() == context) {
+                XErrorTrap trap(entry->display);
+                glXMakeCurrent(entry->display, None, nullptr);
+                trap.sync();
+            }
+            std::lock_guard<std::mutex> lock(holdersMutex());
             if (entry->holder == me)
                 entry->holder = std::thread::id();
-        });
+        }
     }
     void touch() {}
 };

@@ -6,7 +6,11 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
 
+import java.io.IOException;
 import java.lang.ref.WeakReference;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Arrays;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import java.util.function.BooleanSupplier;
@@ -82,6 +86,39 @@ class ContextReclaimTest {
         assertEquals(descriptors, XConnections.descriptors(), "descriptors after collection");
         assertEquals(windows, XWindowFixture.childrenOf(XWindowFixture.rootWindow()).length,
                 "children of the root window after collection");
+    }
+
+    @Test
+    void contextsLeftCurrentOnThreadsThatEndedGiveBackTheirMemory() throws Exception {
+        settle();
+        int sockets = XConnections.count();
+        long[] resident = new long[6];
+        for (int batch = 0; batch < resident.length; batch++) {
+            for (int i = 0; i < 100; i++) {
+                Thread t = new Thread(() -> offscreen().open());
+                t.start();
+                t.join();
+            }
+            int done = batch;
+            assertTrue(collectUntil(() -> XConnections.count() == sockets
+                    && ContextReclaimer.waitingCount() == 0, 30), () -> "batch " + done + " reclaimed: "
+                    + XConnections.count() + " sockets, not " + sockets + "; waiting "
+                    + ContextReclaimer.waitingCount());
+            resident[batch] = residentKilobytes();
+        }
+        // The first batch settles what the JVM and the GL allocate once; the
+        // JVM's heap moves the rest by some MB, a kept context by 2.4 MB each.
+        long grown = resident[resident.length - 1] - resident[0];
+        assertTrue(grown < 32 * 1024, "resident memory grew by " + grown / 1024 + " MB over "
+                + (resident.length - 1) * 100 + " contexts: " + Arrays.toString(resident) + " kB");
+    }
+
+    /** The process's resident memory, as /proc tells it. */
+    private static long residentKilobytes() throws IOException {
+        for (String line : Files.readAllLines(Path.of("/proc/self/status")))
+            if (line.startsWith("VmRSS:"))
+                return Long.parseLong(line.replaceAll("[^0-9]", ""));
+        throw new AssertionError("no VmRSS in /proc/self/status");
     }
 
     @Test
