@@ -197,6 +197,55 @@ int mostOffered(Display *display, int attribute)
     return most;
 }
 
+// The version string of the newest context of the profile that the GL
+// makes on the default screen, tried on a GLX pixmap of its own; false when
+// it makes none. Leaves no context current.
+bool offeredVersion(Display *display, int profile, char *text, size_t size)
+{
+    int choose[] = {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1, None};
+    XErrorTrap trap(display);
+    XVisualInfo *vi = glXChooseVisual(display, DefaultScreen(display), choose);
+    if (!vi)
+        return false;
+    Window root = RootWindow(display, DefaultScreen(display));
+    Pixmap pixmap = XCreatePixmap(display, root, 1, 1, (unsigned)vi->depth);
+    GLXPixmap drawable = trap.sync() ? 0 : glXCreateGLXPixmap(display, vi, pixmap);
+    // The core profile's newest comes for 3.2; the plain context is the
+    // newest of all of GL.
+    ContextRequest newest;
+    if (profile == GLX_CONTEXT_CORE_PROFILE_BIT_ARB) {
+        newest.major = 3;
+        newest.minor = 2;
+        newest.profile = profile;
+    }
+    GLXContext context = nullptr;
+    if (drawable && !trap.sync())
+        context = profile == GLX_CONTEXT_CORE_PROFILE_BIT_ARB
+                      ? createRequestedContext(display, vi, nullptr, True, newest)
+                      : glXCreateContext(display, vi, nullptr, True);
+    bool told = false;
+    if (context && !trap.sync() && glXMakeCurrent(display, drawable, context) && !trap.sync()) {
+        using GetString = const GLubyte *(*)(GLenum);
+        auto getString =
+            reinterpret_cast<GetString>(getGLProcAddressHelper("glGetString", nullptr, 0, 0));
+        const char *version =
+            getString ? reinterpret_cast<const char *>(getString(GL_VERSION)) : nullptr;
+        int major = 0, minor = 0;
+        told = version && std::sscanf(version, "%d.%d", &major, &minor) == 2;
+        if (told)
+            std::snprintf(text, size, "%d.%d", major, minor);
+        glXMakeCurrent(display, None, nullptr);
+    }
+    if (context)
+        glXDestroyContext(display, context);
+    if (drawable)
+        glXDestroyGLXPixmap(display, drawable);
+    XFreePixmap(display, pixmap);
+    XFree(vi);
+    trap.sync();
+    return told;
+}
+
 } // namespace
 
 void writeGrantedContext(JNIEnv *env, jobject obj, jclass clazz)
@@ -259,6 +308,15 @@ bool explainRefusedRequest(Display *display, const ContextRequest &request, int 
     describeRequest(request, asked, sizeof asked);
     char error[128];
     XGetErrorText(display, refusal, error, sizeof error);
-    gljFail(line, "the GL refused %s: X error %s", asked, error);
+    char core[16], compatibility[16], offered[96] = "no context of its own either";
+    bool hasCore = offeredVersion(display, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, core, sizeof core);
+    bool hasCompatibility = offeredVersion(display, 0, compatibility, sizeof compatibility);
+    if (hasCore && hasCompatibility)
+        std::snprintf(offered, sizeof offered, "up to OpenGL %s core profile and %s compatibility",
+                      core, compatibility);
+    else if (hasCore || hasCompatibility)
+        std::snprintf(offered, sizeof offered, "up to OpenGL %s%s", hasCore ? core : compatibility,
+                      hasCore ? " core profile" : "");
+    gljFail(line, "the GL refused %s: X error %s; it offers %s", asked, error, offered);
     return true;
 }

@@ -60,7 +60,8 @@ class ContextRequestTest extends XServerContextTest {
             new Request("4.5 core", 4, 5, CORE, false, false, 0, 0, null),
             new Request("2.1 compatibility", 2, 1, COMPATIBILITY, false, false, 0, 0, null),
             new Request("4.6 core", 4, 6, CORE, false, false, 0, 0,
-                    REFUSED + "an OpenGL 4.6 core profile context: X error GLXBadFBConfig"),
+                    REFUSED + "an OpenGL 4.6 core profile context: X error GLXBadFBConfig; it offers up to OpenGL "),
+            new Request("core, no version", 0, 0, CORE, false, false, 0, 0, null),
             new Request("3.3 core debug", 3, 3, CORE, true, false, 0, 0, null),
             new Request("3.3 core forward-compatible", 3, 3, CORE, false, true, 0, 0, null),
             new Request("4 samples", 0, 0, null, false, false, 4, 0, null),
@@ -120,9 +121,9 @@ class ContextRequestTest extends XServerContextTest {
         if (r.refusal != null) {
             GLException e = assertThrows(GLException.class, c::open);
             assertTrue(e.getMessage().startsWith(r.refusal), e.getMessage());
-            if (r.samples > 0)
-                assertTrue(e.getMessage().matches(".* has 64 samples: the most it offers is \\d+"),
-                        e.getMessage());
+            String offered = r.samples > 0 ? ".* has 64 samples: the most it offers is \\d+"
+                    : ".*; it offers up to OpenGL \\d\\.\\d core profile and \\d\\.\\d compatibility";
+            assertTrue(e.getMessage().matches(offered), e.getMessage());
             assertFalse(c.isOpen());
             return;
         }
@@ -132,7 +133,8 @@ class ContextRequestTest extends XServerContextTest {
         String version = gl.glGetString(GL_VERSION);
         assertTrue(version.startsWith(c.getGLMajorVersion() + "." + c.getGLMinorVersion()),
                 "granted " + c.getGLMajorVersion() + "." + c.getGLMinorVersion() + " of " + version);
-        assertTrue(c.getGLMajorVersion() * 10 + c.getGLMinorVersion() >= r.major * 10 + r.minor,
+        int least = r.major != 0 ? r.major * 10 + r.minor : r.profile == CORE ? 32 : 10;
+        assertTrue(c.getGLMajorVersion() * 10 + c.getGLMinorVersion() >= least,
                 "at least the version asked for: " + version);
         assertEquals(r.profile == null ? COMPATIBILITY : r.profile, c.getProfile(), version);
         assertEquals(r.profile == CORE, version.contains("Core Profile"), version);
