@@ -586,7 +586,9 @@ public class GLContext implements AutoCloseable {
      *
      * @throws GLException why no context was made: the X display cannot be
      *         opened, the window handle is not a window, no visual matches
-     *         the request, or no context could be created
+     *         the request, no context could be created, the GL refused the
+     *         version, profile or flags asked for, or no visual has the
+     *         samples or depth bits asked for
      * @throws IllegalStateException when this context is open already
      */
     public void open() {
