@@ -61,6 +61,21 @@ void describeRequest(const ContextRequest &r, char *text, size_t size)
                   r.debug ? " debug" : "", r.forwardCompatible ? " forward-compatible" : "");
 }
 
+namespace {
+
+// A field of our own, which a class of the object's may lack: null then, with
+// no exception pending.
+jfieldID optionalField(JNIEnv *env, jclass clazz, const char *name, const char *signature)
+{
+    jfieldID id = env->GetFieldID(clazz, name, signature);
+    if (!env->ExceptionCheck())
+        return id;
+    env->ExceptionClear();
+    return nullptr;
+}
+
+} // namespace
+
 void readContextRequest(JNIEnv *env, jobject obj, jclass clazz, ContextRequest &r)
 {
     struct Int {
@@ -71,10 +86,7 @@ void readContextRequest(JNIEnv *env, jobject obj, jclass clazz, ContextRequest &
                         {"requestProfile", &r.profile},    {"requestSamples", &r.samples},
                         {"requestDepthBits", &r.depthBits}};
     for (const Int &field : ints) {
-        jfieldID id = env->GetFieldID(clazz, field.name, "I");
-        if (env->ExceptionCheck())
-            env->ExceptionClear();
-        else
+        if (jfieldID id = optionalField(env, clazz, field.name, "I"))
             *field.value = env->GetIntField(obj, id);
     }
     struct Flag {
@@ -84,10 +96,7 @@ void readContextRequest(JNIEnv *env, jobject obj, jclass clazz, ContextRequest &
     const Flag flags[] = {{"requestDebug", &r.debug},
                           {"requestForwardCompatible", &r.forwardCompatible}};
     for (const Flag &field : flags) {
-        jfieldID id = env->GetFieldID(clazz, field.name, "Z");
-        if (env->ExceptionCheck())
-            env->ExceptionClear();
-        else
+        if (jfieldID id = optionalField(env, clazz, field.name, "Z"))
             *field.value = env->GetBooleanField(obj, id) == JNI_TRUE;
     }
 }
@@ -261,10 +270,7 @@ void writeGrantedContext(JNIEnv *env, jobject obj, jclass clazz)
                         {"grantedProfile", g.profile},    {"grantedSamples", g.samples},
                         {"grantedDepthBits", g.depthBits}};
     for (const Int &field : ints) {
-        jfieldID id = env->GetFieldID(clazz, field.name, "I");
-        if (env->ExceptionCheck())
-            env->ExceptionClear();
-        else
+        if (jfieldID id = optionalField(env, clazz, field.name, "I"))
             env->SetIntField(obj, id, field.value);
     }
     struct Flag {
@@ -274,10 +280,7 @@ void writeGrantedContext(JNIEnv *env, jobject obj, jclass clazz)
     const Flag flags[] = {{"grantedDebug", g.debug},
                           {"grantedForwardCompatible", g.forwardCompatible}};
     for (const Flag &field : flags) {
-        jfieldID id = env->GetFieldID(clazz, field.name, "Z");
-        if (env->ExceptionCheck())
-            env->ExceptionClear();
-        else
+        if (jfieldID id = optionalField(env, clazz, field.name, "Z"))
             env->SetBooleanField(obj, id, field.value ? JNI_TRUE : JNI_FALSE);
     }
 }
