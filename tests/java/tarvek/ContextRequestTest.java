@@ -22,6 +22,7 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
 
 /**
  * Contexts of a GL version, profile, flags and buffers: what the GL grants
@@ -168,6 +169,26 @@ class ContextRequestTest extends XServerContextTest {
         context.setProfile(null).setGLVersion(2, 1);
         context.open();
         assertEquals(COMPATIBILITY, context.getProfile(), "the next open asks again");
+    }
+
+    @ParameterizedTest(name = "shared: {0}")
+    @ValueSource(booleans = {true, false})
+    void aRequestedContextSharesObjectsAsAsked(boolean shared) {
+        GLContext first = new GLContext().setOffscreen(true).setSize(SIZE, SIZE).setGLVersion(3, 3)
+                .setProfile(CORE);
+        first.open();
+        try {
+            int[] texture = new int[1];
+            gl.glGenTextures(1, texture);
+            gl.glBindTexture(GL_TEXTURE_2D, texture[0]);
+            context = new GLContext().setOffscreen(true).setSize(SIZE, SIZE).setGLVersion(3, 3)
+                    .setProfile(CORE).setShareWith(shared ? first : null);
+            context.open();
+            assertEquals(CORE, context.getProfile());
+            assertEquals(shared, gl.glIsTexture(texture[0]), "the first context's texture");
+        } finally {
+            first.close();
+        }
     }
 
     /** What a setter refuses, with the words that say why. */
