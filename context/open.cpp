@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "context_request.h"
 #include "diagnostics.h"
 #include "glj_internal.h"
 #include "handles.h"
@@ -338,6 +339,13 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
         return JNI_FALSE;
     ContextRequest asked;
     readContextRequest(env, obj, clazz, asked);
+    if (isVerbose() && asked.any()) {
+        char text[96];
+        describeRequest(asked, text, sizeof text);
+        fprintf(stderr, "\nTarvek:  (asking for %s, samples>=%d, depthBits>=%d)\n", text,
+                asked.samples, asked.depthBits);
+        fflush(stderr);
+    }
 
     Display *display = openConnection();
     if (!display) {

@@ -33,6 +33,7 @@ import org.junit.jupiter.params.provider.ValueSource;
 class ContextRequestTest extends XServerContextTest {
     private static final GLContext.Profile CORE = GLContext.Profile.CORE;
     private static final GLContext.Profile COMPATIBILITY = GLContext.Profile.COMPATIBILITY;
+    private static final int GLX_DEPTH_SIZE = 12;
     private static final int GLX_SAMPLES = 100001;
     private static final int GL_INVALID_ENUM = 0x0500;
     private static final int SIZE = 32;
@@ -148,6 +149,7 @@ class ContextRequestTest extends XServerContextTest {
         assertEquals(XWindowFixture.currentConfig(GLX_SAMPLES), c.getSamples(),
                 "the visual's samples");
         assertTrue(c.getDepthBits() >= Math.max(1, r.depthBits), "depth bits " + c.getDepthBits());
+        assertEquals(XWindowFixture.currentConfig(GLX_DEPTH_SIZE), c.getDepthBits(), "the visual's depth bits");
         if (surface == Surface.OWN_WINDOW || r.samples > 0 && surface == Surface.JAVA_WINDOW)
             assertTrue(c.isOwnWindow(), "the Java window's visual has no samples");
 
