@@ -45,7 +45,6 @@ static void destroyResources(GljContext &entry)
     entry.context = nullptr;
 }
 
-
 extern "C" {
 
 // Makes the context current on the calling thread, bound to the drawable.
@@ -76,6 +75,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
     Display *display = entry->display;
     GLXDrawable target = (GLXDrawable)(unsigned)drawable;
     bool refused = false;
+    XErrorTrap::forgetFirst(); // no stale error may pass for this one's
     // A window of another visual than the context's would take the process
     // down at the next buffer flush; other drawables are left to GLX.
     if (target != entry->drawable) {
@@ -87,6 +87,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
             refused = true;
     }
     if (!refused) {
+        XErrorTrap::forgetFirst(); // the drawable check's own errors are no refusal
         XErrorTrap trap(display);
         Bool made = glXMakeCurrent(display, target, entry->context);
         if (trap.sync() || !made) {
@@ -105,7 +106,11 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljMakeCurrentNative(JNIEnv *, 
         }
     }
     gljHandlesNoteCurrent(glXGetCurrentContext());
-    return refused ? makeCurrentFailed("GLX refused the drawable for this context") : JNI_TRUE;
+    if (!refused)
+        return JNI_TRUE;
+    makeCurrentFailed("GLX refused the drawable for this context");
+    gljAppendXError();
+    return JNI_FALSE;
 }
 
 // Releases whatever context is current on the calling thread.
@@ -189,6 +194,7 @@ GljDestroyed gljDestroyHandles(GljHandle displayHandle, GljHandle contextHandle,
         return GljDestroyed::Unknown;
     }
     GljDestroyed result = GljDestroyed::Yes;
+    XErrorTrap::forgetFirst(); // a refused release names its own error
     {
         // One step against make-current: a context that a live thread has
         // current stays, for its connection must outlive that use, and once
@@ -245,6 +251,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDestroyNative(JNIEnv *env, j
     const char *reason = nullptr;
     if (gljDestroyHandles(displayHandle, contextHandle, &reason) != GljDestroyed::Yes) {
         gljFail("Tarvek: gljDestroy failed\n", "%s", reason);
+        gljAppendXError();
         return JNI_FALSE;
     }
 

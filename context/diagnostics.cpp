@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include <GL/glx.h>
 
@@ -14,13 +15,18 @@ namespace {
 // Plain storage, so that a thread's exit runs no destructor of ours.
 thread_local char lastReason[512];
 
+// NewStringUTF takes modified UTF-8; a DISPLAY of other bytes must not reach it.
+void keepAscii(char *from)
+{
+    for (char *c = from; *c; c++)
+        if ((unsigned char)*c >= 0x80)
+            *c = '?';
+}
+
 void keepReason(const char *format, va_list args)
 {
     vsnprintf(lastReason, sizeof lastReason, format, args);
-    // NewStringUTF takes modified UTF-8; a DISPLAY of other bytes must not reach it.
-    for (char *c = lastReason; *c; c++)
-        if ((unsigned char)*c >= 0x80)
-            *c = '?';
+    keepAscii(lastReason);
 }
 
 void keep(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -72,6 +78,16 @@ void gljFail(const char *line, const char *reasonFormat, ...)
     va_end(args);
 }
 
+void gljAppendXError()
+{
+    const char *error = XErrorTrap::firstError();
+    if (!error[0])
+        return;
+    size_t used = strlen(lastReason);
+    snprintf(lastReason + used, sizeof lastReason - used, "; X error: %s", error);
+    keepAscii(lastReason + used);
+}
+
 void gljExplainFailedSearch(Display *display, Window requested, bool offscreen, int width,
                             int height, bool shareKnown)
 {
@@ -85,10 +101,12 @@ void gljExplainFailedSearch(Display *display, Window requested, bool offscreen, 
         keep("an offscreen context needs a positive size, not %d x %d", width, height);
     else if (!screenHasGLVisual(display))
         keep("no visual matches the request: no visual of X display %s supports GL", name);
-    else
+    else {
         keep("no context could be created: GLX refused every visual of X display %s that "
              "matches the request",
              name);
+        gljAppendXError();
+    }
 }
 
 // Hands the calling thread's last diagnostic to Java and forgets it; null

@@ -10,6 +10,10 @@
 void gljFail(const char *line, const char *reasonFormat, ...)
     __attribute__((format(printf, 2, 3)));
 
+/* Adds the calling thread's first trapped X error since XErrorTrap::forgetFirst,
+ * if any, to the kept reason, as "; X error: <what XErrorTrap::firstError says>". */
+void gljAppendXError();
+
 /* Finds out why the visual search of an open found nothing and keeps it as
  * the last diagnostic. */
 void gljExplainFailedSearch(Display *display, Window requested, bool offscreen, int width,

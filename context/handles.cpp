@@ -1,6 +1,7 @@
 // The context library's handles, on the library's one handle table.
 #include "handles.h"
 
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -92,6 +93,16 @@ void gljHandlesRemove(const GljContextRef &entry)
 {
     GljContextRef displaySlot = table().remove(entry->displayHandle, Kind::Display);
     GljContextRef contextSlot = table().remove(entry->contextHandle, Kind::Context);
+}
+
+int gljHandlesConnectionsTo(const char *displayName)
+{
+    int count = 0;
+    table().forEach(Kind::Display, [&](jint, const GljContextRef &entry) {
+        if (entry->display && strcmp(DisplayString(entry->display), displayName) == 0)
+            count++;
+    });
+    return count;
 }
 
 bool gljHandlesClaim(const GljContextRef &entry)

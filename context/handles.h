@@ -63,6 +63,9 @@ bool gljHandlesClaim(const GljContextRef &entry);
 /* Whether a thread other than the calling one holds the context. */
 bool gljHandlesHeldElsewhere(const GljContextRef &entry);
 
+/* How many open contexts hold a connection to the named display. */
+int gljHandlesConnectionsTo(const char *displayName);
+
 /* Brings the holders in line with the GLX context now current on the calling thread. */
 void gljHandlesNoteCurrent(GLXContext current);
 

@@ -249,6 +249,8 @@ VisualSearchResult searchContext(Display *display, OpenRequest &r, VisualSearch 
         XErrorTrap trap(display);
         glXMakeCurrent(display, None, nullptr);
     }
+    // A failed search names the first X error of its attempts.
+    XErrorTrap::forgetFirst();
     // A share handle the table does not know is refused like a bad share list.
     shareEntry = gljHandlesByContext(r.shareHandle);
     if (r.shareHandle != 0 && !shareEntry)
@@ -350,8 +352,18 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
     Display *display = openConnection();
     if (!display) {
         const char *name = XDisplayName(nullptr);
-        gljFail("Tarvek ERROR: Can not open Display\n", "the X display cannot be opened (DISPLAY=%s)",
-                *name ? name : "not set");
+        // Connections of ours to that display prove the server is there: it
+        // refused one more client.
+        int held = *name ? gljHandlesConnectionsTo(name) : 0;
+        if (held > 0)
+            gljFail("Tarvek ERROR: Can not open Display\n",
+                    "the X display cannot be opened (DISPLAY=%s): the X server refused a new "
+                    "connection, at its client limit; this process holds %d connections to it, "
+                    "one for each open context",
+                    name, held);
+        else
+            gljFail("Tarvek ERROR: Can not open Display\n",
+                    "the X display cannot be opened (DISPLAY=%s)", *name ? name : "not set");
         return JNI_FALSE;
     }
     auto entry = std::make_shared<GljContext>();

@@ -2,7 +2,13 @@
 #include "xerror.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
+
+// The display's list of extensions names a request of an extension.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace {
 
@@ -26,6 +32,41 @@ std::mutex &installMutex()
 int installCount = 0;
 std::atomic<XErrorHandler> previousHandler{nullptr};
 
+// Plain storage, so that a thread's exit runs no destructor of ours.
+thread_local char firstText[256];
+
+// The name Xlib's error database gives a request: "X_MapWindow" for a core
+// one, "X_GLXMakeCurrent" for one of an extension the display has set up.
+// Local lookups only, so that the error handler may call it.
+void requestName(Display *display, const XErrorEvent &event, char *name, int size)
+{
+    char key[64];
+    const char *extension = nullptr;
+    if (event.request_code < 128) {
+        snprintf(key, sizeof key, "%d", event.request_code);
+    } else {
+        for (_XExtension *e = display->ext_procs; e; e = e->next)
+            if (e->codes.major_opcode == event.request_code)
+                extension = e->name;
+        snprintf(key, sizeof key, "%s.%d", extension ? extension : "", event.minor_code);
+    }
+    XGetErrorDatabaseText(display, "XRequest", key, "", name, size);
+    if (!name[0])
+        snprintf(name, size, "%s", extension ? extension : "unknown");
+}
+
+// Keeps the error in words unless the thread keeps an earlier one.
+void noteFirst(Display *display, const XErrorEvent &event)
+{
+    if (firstText[0])
+        return;
+    char text[96] = "", request[64] = "";
+    XGetErrorText(display, event.error_code, text, sizeof text);
+    requestName(display, event, request, sizeof request);
+    snprintf(firstText, sizeof firstText, "%s of request %s (%d.%d) on resource 0x%lx", text,
+             request, event.request_code, event.minor_code, event.resourceid);
+}
+
 } // namespace
 
 // Records an error of a trapped display; hands any other to the previous handler.
@@ -35,6 +76,7 @@ int xerrorTrapHandler(Display *display, XErrorEvent *event)
         if (trap->display_ == display) {
             if (!trap->code_)
                 trap->code_ = event->error_code;
+            noteFirst(display, *event);
             return 0;
         }
     }
@@ -91,4 +133,14 @@ int XErrorTrap::sync()
     int code = code_;
     code_ = 0;
     return code;
+}
+
+const char *XErrorTrap::firstError()
+{
+    return firstText;
+}
+
+void XErrorTrap::forgetFirst()
+{
+    firstText[0] = '\0';
 }

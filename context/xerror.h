@@ -20,8 +20,14 @@ public:
      * first error code recorded since the last call (0 for none). */
     int sync();
 
-    /* The first error code recorded since the last sync, without a round trip. */
-    int pending() const { return code_; }
+    /* The calling thread's first X error that a trap took since the last
+     * forgetFirst, in words: its text, the request and the resource, as in
+     * "BadWindow (invalid Window parameter) of request X_MapWindow (8.0) on
+     * resource 0x1fffff01"; empty when there is none. */
+    static const char *firstError();
+
+    /* Starts a new firstError for the calling thread. */
+    static void forgetFirst();
 
 private:
     friend int xerrorTrapHandler(Display *, XErrorEvent *);

@@ -185,6 +185,34 @@ TEST_F(XErrorTrapTest, aRefusedRequestIsRecordedAndThePreviousHandlerComesBack)
     EXPECT_EQ(countOutside, XSetErrorHandler(before));
 }
 
+TEST_F(XErrorTrapTest, theFirstErrorIsKeptInWordsUntilForgotten)
+{
+    XErrorTrap::forgetFirst();
+    EXPECT_STREQ("", XErrorTrap::firstError());
+    {
+        XErrorTrap trap(display);
+        badRequest(display);
+        XFreePixmap(display, 0x1fffff02); // a second error does not replace the first
+        EXPECT_EQ(BadWindow, trap.sync());
+    }
+    EXPECT_STREQ("BadWindow (invalid Window parameter) of request X_MapWindow (8.0) on resource "
+                 "0x1fffff01",
+                 XErrorTrap::firstError());
+    XErrorTrap::forgetFirst();
+    {
+        XErrorTrap trap(display);
+        XFreePixmap(display, 0x1fffff02);
+        EXPECT_EQ(BadPixmap, trap.sync());
+    }
+    EXPECT_STREQ("BadPixmap (invalid Pixmap parameter) of request X_FreePixmap (54.0) on resource "
+                 "0x1fffff02",
+                 XErrorTrap::firstError());
+    std::string other;
+    std::thread([&] { other = XErrorTrap::firstError(); }).join();
+    EXPECT_EQ("", other) << "each thread keeps its own";
+    XErrorTrap::forgetFirst();
+}
+
 TEST_F(XErrorTrapTest, nestedTrapsTakeTheirOwnErrorsAndOtherDisplaysKeepTheirHandler)
 {
     Display *other = connect();
@@ -247,16 +275,17 @@ TEST_F(XErrorTrapTest, threadsTrapTheirOwnDisplaysAtOnce)
 std::string stageText(const SearchStage &s)
 {
     std::string text = s.ownWindow ? "w" : "j";
-    if (s.want.doubleBuffer)
-        text += 'D';
-    if (s.want.stereo)
-        text += 'S';
-    if (s.want.rgba)
-        text += 'R';
-    if (s.want.stencilBits)
-        text += "s" + std::to_string(s.want.stencilBits);
-    if (s.want.accumSize)
-        text += "a" + std::to_string(s.want.accumSize);
+    struct Feature {
+        int value;
+        const char *letter;
+        bool sized;
+    };
+    const Feature features[] = {{s.want.doubleBuffer, "D", false}, {s.want.stereo, "S", false},
+                                {s.want.rgba, "R", false},         {s.want.stencilBits, "s", true},
+                                {s.want.accumSize, "a", true}};
+    for (const Feature &f : features)
+        if (f.value)
+            text += f.letter + (f.sized ? std::to_string(f.value) : "");
     if (!s.chooseVisual)
         text += '*';
     return text;

@@ -2,13 +2,21 @@ package tarvek;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.io.BufferedReader;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
 import java.util.LinkedHashMap;
+import java.util.List;
 import java.util.Map;
 import java.util.concurrent.CountDownLatch;
 import java.util.function.Supplier;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import org.junit.jupiter.api.Test;
 
 /** The failures a program cannot go on from throw, with the reason the natives found. */
@@ -18,6 +26,10 @@ class GLExceptionTest {
     /** Child: tries each failing open and prints "name: message" per case. */
     public static void main(String[] args) {
         XWindowFixture.open();
+        if (args.length > 0 && args[0].equals("clients")) {
+            openUntilRefused();
+            return;
+        }
         Map<String, Supplier<GLContext>> cases = new LinkedHashMap<>();
         cases.put("no window", () -> new GLContext().setSize(8, 8));
         cases.put("not a window", () -> new GLContext().setWindowHandle(GARBAGE_XID).setSize(8, 8));
@@ -53,6 +65,21 @@ class GLExceptionTest {
         System.err.println("alive");
     }
 
+    /** Child: opens contexts and keeps them until an open fails; prints how many and why. */
+    private static void openUntilRefused() {
+        List<GLContext> kept = new ArrayList<>();
+        try {
+            for (;;) {
+                GLContext c = new GLContext().setOffscreen(true).setSize(4, 4);
+                c.open();
+                kept.add(c);
+            }
+        } catch (GLException e) {
+            System.err.println("clients: " + kept.size() + " open, then: " + e.getMessage());
+        }
+        kept.forEach(GLContext::close);
+    }
+
     private static void assertLine(ChildJvm.Result result, String name, String reason) {
         String expected = name + ": cannot open a GL context: " + reason + " (open false)";
         assertTrue(result.err.lines().anyMatch(expected::equals), () -> "no line \"" + expected + "\" in\n" + result);
@@ -67,14 +94,62 @@ class GLExceptionTest {
         assertLine(r, "no window", "no window handle was given: set the X window of a component, "
                 + "or ask for an offscreen context");
         assertLine(r, "not a window", "the window handle 0x1ffff01 is not a window of X display " + display);
-        assertLine(r, "input-only window", "no context could be created: GLX refused every visual "
-                + "of X display " + display + " that matches the request");
+        assertLineMatches(r, "input-only window", Pattern.quote("no context could be created: GLX "
+                + "refused every visual of X display " + display + " that matches the request; X error: "
+                + "BadMatch (invalid parameter attributes) of request X_CreateWindow (1.0) on resource 0x")
+                + "[0-9a-f]+");
         assertLine(r, "offscreen of size 0", "an offscreen context needs a positive size, not 0 x 4");
         assertLine(r, "share with a destroyed context",
                 "the context to share display lists with is not open any more");
         // The natives still print their own lines.
         assertTrue(r.err.contains("Tarvek ERROR: given native window == NULL !"), r::toString);
         assertTrue(r.err.contains("Tarvek ERROR: GETTING GC FAILED"), r::toString);
+    }
+
+    private static void assertLineMatches(ChildJvm.Result result, String name, String reason) {
+        Pattern expected = Pattern.compile(Pattern.quote(name + ": cannot open a GL context: ") + reason
+                + Pattern.quote(" (open false)"));
+        assertTrue(result.err.lines().anyMatch(line -> expected.matcher(line).matches()),
+                () -> "no line matching \"" + expected + "\" in\n" + result);
+    }
+
+    @Test
+    void anOpenThatTheXServerRefusesSaysHowManyConnectionsThisProcessHolds() throws Exception {
+        // A server of its own, at the smallest client limit, so that no other test meets it.
+        Process xvfb = new ProcessBuilder("Xvfb", "-displayfd", "1", "-maxclients", "64", "-screen", "0",
+                "64x64x24", "-nolisten", "tcp", "+extension", "GLX")
+                .redirectError(ProcessBuilder.Redirect.DISCARD).start();
+        try {
+            String number = new BufferedReader(new InputStreamReader(xvfb.getInputStream(),
+                    StandardCharsets.US_ASCII)).readLine();
+            assertNotNull(number, "Xvfb told no display number");
+            ChildJvm.Result r = ChildJvm.run(GLExceptionTest.class, Map.of("DISPLAY", ":" + number), "clients");
+            assertEquals(0, r.exitCode, r::toString);
+            Matcher line = Pattern.compile("clients: (\\d+) open, then: cannot open a GL context: "
+                    + Pattern.quote("the X display cannot be opened (DISPLAY=:" + number + "): the X server "
+                            + "refused a new connection, at its client limit; this process holds ")
+                    + "(\\d+)" + Pattern.quote(" connections to it, one for each open context")).matcher(r.err);
+            assertTrue(line.find(), r::toString);
+            assertEquals(line.group(1), line.group(2), "the connections held are the contexts open");
+            assertTrue(Integer.parseInt(line.group(1)) > 32, r::toString);
+        } finally {
+            xvfb.destroy();
+            xvfb.waitFor();
+        }
+    }
+
+    @Test
+    void aDrawableThatGLXRefusesIsNamedWithTheXError() {
+        try (GLContext context = new GLContext().setOffscreen(true).setSize(4, 4)) {
+            context.open();
+            assertTrue(context.release());
+            assertFalse(context.gljMakeCurrentNative(context.displayHandle, GARBAGE_XID, context.glContext));
+            String reason = NativeDiagnostics.lastError();
+            assertNotNull(reason);
+            assertTrue(Pattern.matches(Pattern.quote("GLX refused the drawable for this context; X error: "
+                    + "BadDrawable (invalid Pixmap or Window parameter) of request X_GLXGetDrawableAttributes (")
+                    + "[0-9]+" + Pattern.quote(".29) on resource 0x1ffff01"), reason), reason);
+        }
     }
 
     @Test
