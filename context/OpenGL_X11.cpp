@@ -127,6 +127,9 @@ int get_GC(Display *display, GLXDrawable drawable, XVisualInfo *vi, GLXContext *
 {
     XErrorTrap trap(display);
     for (Bool direct : {True, False}) {
+        // Until the GL refuses a request, the X error a failed search names is its refusal.
+        if (request && !*refusal)
+            XErrorTrap::forgetFirst();
         *slot = request ? createRequestedContext(display, vi, share, direct, *request)
                         : glXCreateContext(display, vi, share, direct);
         int error = trap.sync();

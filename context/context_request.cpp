@@ -309,8 +309,6 @@ bool explainRefusedRequest(Display *display, const ContextRequest &request, int 
         return false;
     char asked[96];
     describeRequest(request, asked, sizeof asked);
-    char error[128];
-    XGetErrorText(display, refusal, error, sizeof error);
     char core[16], compatibility[16], offered[96] = "no context of its own either";
     bool hasCore = offeredVersion(display, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, core, sizeof core);
     bool hasCompatibility = offeredVersion(display, 0, compatibility, sizeof compatibility);
@@ -320,6 +318,7 @@ bool explainRefusedRequest(Display *display, const ContextRequest &request, int 
     else if (hasCore || hasCompatibility)
         std::snprintf(offered, sizeof offered, "up to OpenGL %s%s", hasCore ? core : compatibility,
                       hasCore ? " core profile" : "");
-    gljFail(line, "the GL refused %s: X error %s; it offers %s", asked, error, offered);
+    gljFail(line, "the GL refused %s; it offers %s", asked, offered);
+    gljAppendXError();
     return true;
 }

@@ -49,8 +49,9 @@ void writeGrantedContext(JNIEnv *env, jobject obj, jclass clazz);
 
 /* Keeps why a search for the request found nothing, when the request is the
  * reason: more samples or depth bits than any visual of the screen offers,
- * or the GL's refusal of the context (the first X error, 0 for none).
- * False when something else must explain it. */
+ * or the GL's refusal of the context (refusal: its X error code, 0 for none;
+ * the thread's first X error names it). False when something else must
+ * explain it. */
 bool explainRefusedRequest(Display *display, const ContextRequest &request, int refusal);
 
 #endif

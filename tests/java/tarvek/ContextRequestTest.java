@@ -62,7 +62,7 @@ class ContextRequestTest extends XServerContextTest {
             new Request("4.5 core", 4, 5, CORE, false, false, 0, 0, null),
             new Request("2.1 compatibility", 2, 1, COMPATIBILITY, false, false, 0, 0, null),
             new Request("4.6 core", 4, 6, CORE, false, false, 0, 0,
-                    REFUSED + "an OpenGL 4.6 core profile context: X error GLXBadFBConfig; it offers up to OpenGL "),
+                    REFUSED + "an OpenGL 4.6 core profile context; it offers up to OpenGL "),
             new Request("core, no version", 0, 0, CORE, false, false, 0, 0, null),
             new Request("3.3 core debug", 3, 3, CORE, true, false, 0, 0, null),
             new Request("3.3 core forward-compatible", 3, 3, CORE, false, true, 0, 0, null),
@@ -124,7 +124,8 @@ class ContextRequestTest extends XServerContextTest {
             GLException e = assertThrows(GLException.class, c::open);
             assertTrue(e.getMessage().startsWith(r.refusal), e.getMessage());
             String offered = r.samples > 0 ? ".* has 64 samples: the most it offers is \\d+"
-                    : ".*; it offers up to OpenGL \\d\\.\\d core profile and \\d\\.\\d compatibility";
+                    : ".*; it offers up to OpenGL \\d\\.\\d core profile and \\d\\.\\d compatibility"
+                            + "; X error: GLXBadFBConfig of request .*";
             assertTrue(e.getMessage().matches(offered), e.getMessage());
             assertFalse(c.isOpen());
             return;
