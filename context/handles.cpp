@@ -1,6 +1,7 @@
 // The context library's handles, on the library's one handle table.
 #include "handles.h"
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -43,9 +44,14 @@ struct ThreadHolds {
             });
         }
         for (const GljContextRef &entry : held) {
-            std::lock_guard<std::mutex> using_(entry->use);
+            // A process that exits inside a native (Xlib ends it on a lost
+            // connection) runs this on a thread that may hold the use lock
+            // itself: that thread gives up waiting and leaves the binding.
+            std::unique_lock<std::mutex> using_(entry->use, std::defer_lock);
+            for (int tries = 0; !using_.try_lock() && tries < 1000; tries++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             GLXContext context = entry->context;
-            if (context && glXGetCurrentContext() == context) {
+            if (using_.owns_lock() && context && glXGetCurrentContext() == context) {
                 XErrorTrap trap(entry->display);
                 glXMakeCurrent(entry->display, None, nullptr);
                 trap.sync();

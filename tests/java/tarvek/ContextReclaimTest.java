@@ -11,10 +11,15 @@ import java.lang.ref.WeakReference;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
+import java.util.List;
+import java.util.Map;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import java.util.function.BooleanSupplier;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import java.util.stream.Stream;
+import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -26,13 +31,24 @@ class ContextReclaimTest {
     private static final int DROPPED = 100;
     private final GLFunc gl = new GLFuncKoxJNI();
 
+    // The parent of the own windows: the root's children change as the JVM's
+    // toolkit makes and drops windows of its own.
+    private static int parent;
+
     @BeforeAll
     static void warmUp() {
         assertTrue(XWindowFixture.open());
+        parent = XWindowFixture.createWindowOfOtherVisual(16, 16);
+        assertTrue(parent != 0, "no parent window");
         // The first open loads the GL's drivers; their descriptors are not the contexts'.
         try (GLContext first = offscreen()) {
             first.open();
         }
+    }
+
+    @AfterAll
+    static void dropTheParent() {
+        XWindowFixture.destroyWindow(parent);
     }
 
     private static GLContext offscreen() {
@@ -57,7 +73,7 @@ class ContextReclaimTest {
                     t.join();
                 }),
                 Arguments.of("an own window, released", (Drop) () -> {
-                    GLContext c = new GLContext().setWindowHandle(XWindowFixture.rootWindow())
+                    GLContext c = new GLContext().setWindowHandle(parent)
                             .setOwnWindow(true).setSize(4, 4);
                     c.open();
                     assertTrue(c.release());
@@ -77,23 +93,31 @@ class ContextReclaimTest {
             throws Exception {
         settle();
         int sockets = XConnections.count(), descriptors = XConnections.descriptors();
-        int windows = XWindowFixture.childrenOf(XWindowFixture.rootWindow()).length;
+        int windows = XWindowFixture.childrenOf(parent).length;
         for (int i = 0; i < DROPPED; i++)
             drop.dropOne();
         collectUntil(() -> XConnections.count() == sockets && XConnections.descriptors() == descriptors
-                && XWindowFixture.childrenOf(XWindowFixture.rootWindow()).length == windows, 30);
+                && XWindowFixture.childrenOf(parent).length == windows, 30);
         assertEquals(sockets, XConnections.count(), "X connections after collection");
         assertEquals(descriptors, XConnections.descriptors(), "descriptors after collection");
-        assertEquals(windows, XWindowFixture.childrenOf(XWindowFixture.rootWindow()).length,
-                "children of the root window after collection");
+        assertEquals(windows, XWindowFixture.childrenOf(parent).length,
+                "children of the own windows' parent after collection");
     }
 
-    @Test
-    void contextsLeftCurrentOnThreadsThatEndedGiveBackTheirMemory() throws Exception {
+    /** Child: the resident memory after each of six batches of reclaimed contexts. */
+    public static void main(String[] args) throws Exception {
+        System.out.println("resident " + Arrays.toString(residentAfterBatchesLeftCurrent(6)));
+    }
+
+    /**
+     * Per batch, 100 contexts left current on threads that ended, reclaimed;
+     * the resident kilobytes after each batch.
+     */
+    private static long[] residentAfterBatchesLeftCurrent(int batches) throws Exception {
         settle();
         int sockets = XConnections.count();
-        long[] resident = new long[6];
-        for (int batch = 0; batch < resident.length; batch++) {
+        long[] resident = new long[batches];
+        for (int batch = 0; batch < batches; batch++) {
             for (int i = 0; i < 100; i++) {
                 Thread t = new Thread(() -> offscreen().open());
                 t.start();
@@ -106,11 +130,26 @@ class ContextReclaimTest {
                     + ContextReclaimer.waitingCount());
             resident[batch] = residentKilobytes();
         }
-        // The first batch settles what the JVM and the GL allocate once; the
-        // JVM's heap moves the rest by some MB, a kept context by 2.4 MB each.
-        long grown = resident[resident.length - 1] - resident[0];
-        assertTrue(grown < 32 * 1024, "resident memory grew by " + grown / 1024 + " MB over "
-                + (resident.length - 1) * 100 + " contexts: " + Arrays.toString(resident) + " kB");
+        return resident;
+    }
+
+    @Test
+    void contextsLeftCurrentOnThreadsThatEndedGiveBackTheirMemory() {
+        // A heap of fixed size, touched at the start, and one malloc arena
+        // for every thread (each new thread would get an arena of its own,
+        // which keeps what it freed), so that the resident memory moves with
+        // what the native side keeps.
+        ChildJvm.Result r = ChildJvm.run(ContextReclaimTest.class, Map.of("MALLOC_ARENA_MAX", "1"),
+                List.of("-Xms96m", "-Xmx96m", "-XX:+AlwaysPreTouch", "-XX:+UseSerialGC"));
+        assertEquals(0, r.exitCode, r::toString);
+        Matcher line = Pattern.compile("resident \\[([0-9, ]+)\\]").matcher(r.out);
+        assertTrue(line.find(), r::toString);
+        long[] resident = Arrays.stream(line.group(1).split(", ")).mapToLong(Long::parseLong).toArray();
+        // The first two batches settle what the GL and the JVM allocate once;
+        // a kept context would add 2.4 MB each.
+        long grown = resident[resident.length - 1] - resident[1];
+        assertTrue(grown < 8 * 1024, "resident memory grew by " + grown / 1024 + " MB over "
+                + (resident.length - 2) * 100 + " contexts: " + Arrays.toString(resident) + " kB");
     }
 
     /** The process's resident memory, as /proc tells it. */
