@@ -38,8 +38,10 @@ void printVisualInfo(Display *display, XVisualInfo *vi)
     fflush(stderr);
 }
 
-// Whether a visual offers at least the wanted features; stops at the first shortfall.
-bool visualOffers(Display *display, XVisualInfo *vi, const Features &want)
+// Whether a visual offers at least the wanted features, and the samples and
+// depth bits of a request; stops at the first shortfall.
+bool visualOffers(Display *display, XVisualInfo *vi, const Features &want,
+                  const ContextRequest *request)
 {
     struct Need {
         int attribute;
@@ -63,13 +65,22 @@ bool visualOffers(Display *display, XVisualInfo *vi, const Features &want)
         if (value < want.accumSize)
             return false;
     }
+    if (request) {
+        const Need least[] = {{GLX_SAMPLES, request->samples}, {GLX_DEPTH_SIZE, request->depthBits}};
+        for (const Need &need : least) {
+            int value = 0;
+            glXGetConfig(display, vi, need.attribute, &value);
+            if (value < need.minimum)
+                return false;
+        }
+    }
     return true;
 }
 
 // Scans every visual of the default screen for the first that offers the
 // wanted features; the list it lies in goes to *list.
 XVisualInfo *findVisualIdByFeature(XVisualInfo **list, Display *display, Window window,
-                                   const Features &want)
+                                   const Features &want, const ContextRequest *request)
 {
     XErrorTrap trap(display);
     XWindowAttributes attributes;
@@ -87,7 +98,7 @@ XVisualInfo *findVisualIdByFeature(XVisualInfo **list, Display *display, Window 
     XVisualInfo *visuals = XGetVisualInfo(display, VisualScreenMask, &pattern, &count);
     *list = visuals;
     for (int i = 0; visuals && i < count; i++) {
-        if (visualOffers(display, &visuals[i], want)) {
+        if (visualOffers(display, &visuals[i], want, request)) {
             if (isVerbose()) {
                 fputs("findVisualIdByFeature: Found matching Visual:\n", stderr);
                 printVisualInfo(display, &visuals[i]);
@@ -109,14 +120,22 @@ XVisualInfo *findVisualIdByFeature(XVisualInfo **list, Display *display, Window 
 }
 
 // Creates a context, direct rendering first, and makes it current on the
-// drawable. An X error counts as a refusal.
+// drawable. An X error counts as a refusal; the first of a request's
+// creations goes to *refusal.
 int get_GC(Display *display, GLXDrawable drawable, XVisualInfo *vi, GLXContext *slot,
-           GLXContext share)
+           GLXContext share, const ContextRequest *request, int *refusal)
 {
     XErrorTrap trap(display);
     for (Bool direct : {True, False}) {
-        *slot = glXCreateContext(display, vi, share, direct);
-        bool refused = trap.sync() != 0;
+        // Until the GL refuses a request, the X error a failed search names is its refusal.
+        if (request && !*refusal)
+            XErrorTrap::forgetFirst();
+        *slot = request ? createRequestedContext(display, vi, share, direct, *request)
+                        : glXCreateContext(display, vi, share, direct);
+        int error = trap.sync();
+        bool refused = error != 0;
+        if (request && refused && !*refusal)
+            *refusal = error;
         if (!*slot)
             continue;
         if (!refused) {
@@ -147,14 +166,21 @@ bool windowHasVisual(Display *display, Window window, const XVisualInfo *vi)
     return XVisualIDFromVisual(attributes.visual) == vi->visualid;
 }
 
-// Builds the glXChooseVisual attribute list of the working features.
-void chooseAttributes(const Features &f, int list[22])
+// Most entries of a glXChooseVisual list: 22, and 4 for the samples of a request.
+const int kChooseAttributes = 26;
+
+// Builds the glXChooseVisual attribute list of the working features, with
+// the least samples and depth bits of a request.
+void chooseAttributes(const Features &f, const ContextRequest *request,
+                      int list[kChooseAttributes])
 {
     int n = 0;
     for (int attribute : {GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE, GLX_DEPTH_SIZE}) {
         list[n++] = attribute;
         list[n++] = 1;
     }
+    if (request && request->depthBits > 1)
+        list[n - 1] = request->depthBits;
     for (int attribute : {GLX_ACCUM_RED_SIZE, GLX_ACCUM_GREEN_SIZE, GLX_ACCUM_BLUE_SIZE}) {
         list[n++] = attribute;
         list[n++] = f.accumSize;
@@ -170,6 +196,12 @@ void chooseAttributes(const Features &f, int list[22])
         list[n++] = GLX_STEREO;
     list[n++] = GLX_STENCIL_SIZE;
     list[n++] = f.stencilBits;
+    if (request && request->samples > 0) {
+        list[n++] = GLX_SAMPLE_BUFFERS;
+        list[n++] = 1;
+        list[n++] = GLX_SAMPLES;
+        list[n++] = request->samples;
+    }
     list[n] = None;
 }
 
@@ -239,13 +271,13 @@ void createOffscreenDrawable(Display *display, Window root, int width, int heigh
 // the first of the feature scan, else the first with the least stencil and
 // accumulation buffers; *list is the scan's list the visual lies in.
 XVisualInfo *attemptVisual(Display *display, Window window, const SearchStage &stage,
-                           XVisualInfo **list)
+                           const ContextRequest *request, XVisualInfo **list)
 {
     *list = nullptr;
     XVisualInfo *vi = nullptr;
     if (stage.chooseVisual) {
-        int attributes[22];
-        chooseAttributes(stage.want, attributes);
+        int attributes[kChooseAttributes];
+        chooseAttributes(stage.want, request, attributes);
         {
             XErrorTrap trap(display);
             vi = glXChooseVisual(display, DefaultScreen(display), attributes);
@@ -266,12 +298,12 @@ XVisualInfo *attemptVisual(Display *display, Window window, const SearchStage &s
         }
     }
     if (!vi)
-        vi = findVisualIdByFeature(list, display, window, stage.want);
+        vi = findVisualIdByFeature(list, display, window, stage.want, request);
     if (!vi) {
         Features least = stage.want;
         least.stencilBits = stage.want.stencilBits > 0 ? 1 : 0;
         least.accumSize = stage.want.accumSize > 0 ? 1 : 0;
-        vi = findVisualIdByFeature(list, display, window, least);
+        vi = findVisualIdByFeature(list, display, window, least, request);
     }
     return vi;
 }
@@ -284,7 +316,7 @@ bool attempt(Display *display, VisualSearch &search, const SearchStage &stage, i
              VisualSearchResult &result, int *code)
 {
     XVisualInfo *list = nullptr;
-    XVisualInfo *vi = attemptVisual(display, search.window, stage, &list);
+    XVisualInfo *vi = attemptVisual(display, search.window, stage, search.request, &list);
     *code = GC_NOT_TRIED;
     Window ownWindow = 0;
     Window drawable = 0;
@@ -301,7 +333,8 @@ bool attempt(Display *display, VisualSearch &search, const SearchStage &stage, i
             *code = GC_FAILED;
     }
     if (drawable && *code == GC_NOT_TRIED)
-        *code = get_GC(display, drawable, vi, &result.context, search.share);
+        *code = get_GC(display, drawable, vi, &result.context, search.share, search.request,
+                       &search.refusal);
     if (*code == GC_OK) {
         result.ok = 1;
         result.visual = vi;

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "context_request.h"
 #include "diagnostics.h"
 #include "glj_internal.h"
 #include "handles.h"
@@ -338,6 +339,15 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
          (request.fContext = fieldOf(env, clazz, "glContext", "I"));
     if (!ok)
         return JNI_FALSE;
+    ContextRequest asked;
+    readContextRequest(env, obj, clazz, asked);
+    if (isVerbose() && asked.any()) {
+        char text[96];
+        describeRequest(asked, text, sizeof text);
+        fprintf(stderr, "\nTarvek:  (asking for %s, samples>=%d, depthBits>=%d)\n", text,
+                asked.samples, asked.depthBits);
+        fflush(stderr);
+    }
 
     Display *display = openConnection();
     if (!display) {
@@ -369,13 +379,16 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
                glXGetClientString(display, GLX_VERSION));
 
     VisualSearch search = {};
+    search.request = asked.any() ? &asked : nullptr;
     GljContextRef shareEntry;
     VisualSearchResult found = searchContext(display, request, search, shareEntry);
     if (!found.ok) {
         gljHandlesNoteCurrent(glXGetCurrentContext());
-        gljExplainFailedSearch(display, (Window)(unsigned)request.windowHandle, request.offscreen,
-                               request.width, request.height,
-                               request.shareHandle == 0 || shareEntry != nullptr);
+        bool shareKnown = request.shareHandle == 0 || shareEntry != nullptr;
+        if (!shareKnown || !search.request ||
+            !explainRefusedRequest(display, asked, search.refusal))
+            gljExplainFailedSearch(display, (Window)(unsigned)request.windowHandle,
+                                   request.offscreen, request.width, request.height, shareKnown);
         fputs("Tarvek ERROR: GETTING GC FAILED\n", stderr);
         fflush(stderr);
         if (request.offscreen)
@@ -392,6 +405,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_openOpenGLNative(JNIEnv *env, j
     gljHandlesAdd(entry);
     gljHandlesNoteCurrent(glXGetCurrentContext());
     writeBack(env, obj, request, *entry);
+    writeGrantedContext(env, obj, clazz);
     return JNI_TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "context_request.h"
 #include "visual_relaxation.h"
 
 /* What one search hands to the caller. */
@@ -29,6 +30,10 @@ struct VisualSearch {
     Window window;      /* in: the Java window; out: the drawable */
     jboolean ownWindow; /* in: asked for; out: whether one is used */
     Pixmap pixmap;      /* out: the offscreen X pixmap */
+    /* A request of version, profile, flags or buffers; null for none, when
+     * the contexts come from glXCreateContext. Never relaxed. */
+    const ContextRequest *request;
+    int refusal; /* out: the X error of the first refused context, 0 for none */
 };
 
 /* Searches for a visual, a drawable of it and a context that can be made

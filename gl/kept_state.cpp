@@ -55,18 +55,38 @@ bool glEnabled(GLenum cap)
 
 constexpr int kMostUnits = 32;
 
+// Whether the context has no classic client arrays: a core profile, or a
+// forward-compatible context, refuses their queries and the extension string.
+bool classicArraysGone(int major, int minor)
+{
+    if (major < 3)
+        return false;
+    GLint flags = 0, profile = 0;
+    readInteger(GL_CONTEXT_FLAGS, flags);
+    bool core = major * 10 + minor >= 32 && readInteger(GL_CONTEXT_PROFILE_MASK, profile) &&
+                (profile & GL_CONTEXT_CORE_PROFILE_BIT);
+    return core || (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT);
+}
+
 // Texture coordinate sets the client can address; 0 while the GL refuses
-// to tell (glGetString answers null between glBegin and glEnd).
+// to tell (glGetString answers null between glBegin and glEnd) and where the
+// context has no client arrays to mirror. Only queries the GL answers without
+// an error, so that no error of the caller's is disturbed.
 int textureUnits()
 {
     const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-    const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
     if (!version)
         return 0;
     int major = 0, minor = 0;
     std::sscanf(version, "%d.%d", &major, &minor);
-    bool multitexture = major > 1 || (major == 1 && minor >= 3) ||
-                        (extensions && std::strstr(extensions, "GL_ARB_multitexture"));
+    if (classicArraysGone(major, minor))
+        return 0;
+    // Multitexture is in 1.3 and later; only an older GL needs the extension string.
+    bool multitexture = major > 1 || (major == 1 && minor >= 3);
+    if (!multitexture) {
+        const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+        multitexture = extensions && std::strstr(extensions, "GL_ARB_multitexture");
+    }
     if (!multitexture || !queryEntry(clientActiveEntry, "glClientActiveTextureARB"))
         return 1;
     GLint units = 0;

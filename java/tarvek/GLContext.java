@@ -71,6 +71,26 @@ public class GLContext implements AutoCloseable {
     int glContext;
     int pData;
 
+    // Requests of a GL version, profile, flags and buffers, read by the open
+    // after the fields above; 0 and false ask for nothing. The profile is the
+    // GLX profile bit (1 core, 2 compatibility).
+    int requestMajorVersion;
+    int requestMinorVersion;
+    int requestProfile;
+    boolean requestDebug;
+    boolean requestForwardCompatible;
+    int requestSamples;
+    int requestDepthBits;
+
+    // What the GL granted, written by every successful open.
+    int grantedMajorVersion;
+    int grantedMinorVersion;
+    int grantedProfile;
+    boolean grantedDebug;
+    boolean grantedForwardCompatible;
+    int grantedSamples;
+    int grantedDepthBits;
+
     // Reclaims the open of open() if this object is dropped; null while closed.
     private ContextReclaimer.Handles reclaim;
     private Cleaner.Cleanable reclaiming;
@@ -316,6 +336,212 @@ public class GLContext implements AutoCloseable {
     }
 
     // ------------------------------------------------------------------
+    // GL version, profile, flags and buffers; after an open the getters tell
+    // what the GL granted
+
+    /** An OpenGL profile of version 3.2 and later. */
+    public enum Profile {
+        /** Only what the version's core specification keeps. */
+        CORE(1),
+        /** All of OpenGL, the removed features included. */
+        COMPATIBILITY(2);
+
+        private final int bit;
+
+        Profile(int bit) {
+            this.bit = bit;
+        }
+
+        static Profile ofBit(int bit) {
+            for (Profile p : values())
+                if (p.bit == bit)
+                    return p;
+            return null;
+        }
+    }
+
+    // The least minor version past the last of each major version OpenGL had.
+    private static final int[] MINOR_VERSIONS = {0, 6, 2, 4, 7};
+
+    /**
+     * Asks for a context of this OpenGL version or a later one that is
+     * compatible with it. The open never settles for less: a version the GL
+     * refuses makes {@link #open()} throw.
+     *
+     * @param major the major version, 1 to 4
+     * @param minor the minor version: 1.0 to 1.5, 2.0 and 2.1, 3.0 to 3.3, 4.0 to 4.6
+     * @return this context
+     * @throws IllegalArgumentException when OpenGL never had that version, or a
+     *         core profile is asked for and the version is below 3.2
+     * @throws IllegalStateException when the context is open
+     */
+    public GLContext setGLVersion(int major, int minor) {
+        requireClosed();
+        if (major < 1 || major >= MINOR_VERSIONS.length || minor < 0 || minor >= MINOR_VERSIONS[major])
+            throw new IllegalArgumentException("OpenGL never had a version " + major + "." + minor
+                    + ": the versions are 1.0 to 1.5, 2.0 and 2.1, 3.0 to 3.3 and 4.0 to 4.6");
+        requireCoreVersion(requestProfile, major, minor);
+        requestMajorVersion = major;
+        requestMinorVersion = minor;
+        return this;
+    }
+
+    /**
+     * Asks for a profile. A core profile without a version asks for 3.2 or later.
+     *
+     * @param profile the profile; null asks for none
+     * @return this context
+     * @throws IllegalArgumentException when the core profile is asked for with a
+     *         version below 3.2
+     * @throws IllegalStateException when the context is open
+     */
+    public GLContext setProfile(Profile profile) {
+        requireClosed();
+        int bit = profile == null ? 0 : profile.bit;
+        requireCoreVersion(bit, requestMajorVersion, requestMinorVersion);
+        requestProfile = bit;
+        return this;
+    }
+
+    private static void requireCoreVersion(int profile, int major, int minor) {
+        if (profile == Profile.CORE.bit && major != 0 && major * 10 + minor < 32)
+            throw new IllegalArgumentException("OpenGL " + major + "." + minor
+                    + " has no core profile: it came with 3.2");
+    }
+
+    /**
+     * Asks for a debug context.
+     *
+     * @param debug whether to ask for one
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
+    public GLContext setDebug(boolean debug) {
+        requireClosed();
+        requestDebug = debug;
+        return this;
+    }
+
+    /**
+     * Asks for a forward-compatible context, one without the features its
+     * version deprecates.
+     *
+     * @param forwardCompatible whether to ask for one
+     * @return this context
+     * @throws IllegalStateException when the context is open
+     */
+    public GLContext setForwardCompatible(boolean forwardCompatible) {
+        requireClosed();
+        requestForwardCompatible = forwardCompatible;
+        return this;
+    }
+
+    /**
+     * Asks for a multisampled visual with at least this many samples a pixel.
+     *
+     * @param samples the least number of samples; 0 asks for none
+     * @return this context
+     * @throws IllegalArgumentException when samples is negative
+     * @throws IllegalStateException when the context is open
+     */
+    public GLContext setSamples(int samples) {
+        requireClosed();
+        if (samples < 0)
+            throw new IllegalArgumentException("samples " + samples + " is negative");
+        requestSamples = samples;
+        return this;
+    }
+
+    /**
+     * Asks for a visual with at least this many depth bits.
+     *
+     * @param bits the least depth size, 0 to 32; 0 asks for no more than any visual has
+     * @return this context
+     * @throws IllegalArgumentException when bits is not within 0 to 32
+     * @throws IllegalStateException when the context is open
+     */
+    public GLContext setDepthBits(int bits) {
+        requireClosed();
+        if (bits < 0 || bits > 32)
+            throw new IllegalArgumentException("depth bits " + bits + " is not within 0 to 32");
+        requestDepthBits = bits;
+        return this;
+    }
+
+    // Whether an open succeeded: the GL has a version from 1.0 on.
+    private boolean granted() {
+        return grantedMajorVersion != 0;
+    }
+
+    /**
+     * The OpenGL major version the GL granted at the last open; before one, the one asked for.
+     *
+     * @return the major version; 0 when none is asked for and no open succeeded
+     */
+    public int getGLMajorVersion() {
+        return granted() ? grantedMajorVersion : requestMajorVersion;
+    }
+
+    /**
+     * The OpenGL minor version the GL granted at the last open; before one, the one asked for.
+     *
+     * @return the minor version
+     */
+    public int getGLMinorVersion() {
+        return granted() ? grantedMinorVersion : requestMinorVersion;
+    }
+
+    /**
+     * The profile the GL granted at the last open (a context below 3.2 has all
+     * of OpenGL, {@link Profile#COMPATIBILITY}); before one, the one asked for.
+     *
+     * @return the profile; null when none is asked for and no open succeeded
+     */
+    public Profile getProfile() {
+        return Profile.ofBit(granted() ? grantedProfile : requestProfile);
+    }
+
+    /**
+     * Whether the context the GL granted at the last open is a debug context;
+     * before one, whether one is asked for.
+     *
+     * @return true for a debug context
+     */
+    public boolean isDebug() {
+        return granted() ? grantedDebug : requestDebug;
+    }
+
+    /**
+     * Whether the context the GL granted at the last open is forward-compatible;
+     * before one, whether that is asked for.
+     *
+     * @return true for a forward-compatible context
+     */
+    public boolean isForwardCompatible() {
+        return granted() ? grantedForwardCompatible : requestForwardCompatible;
+    }
+
+    /**
+     * The samples a pixel of the drawable granted at the last open; before one,
+     * the least number asked for.
+     *
+     * @return samples a pixel; 0 without multisampling
+     */
+    public int getSamples() {
+        return granted() ? grantedSamples : requestSamples;
+    }
+
+    /**
+     * The depth bits of the drawable granted at the last open; before one, the
+     * least number asked for.
+     *
+     * @return bits of depth buffer
+     */
+    public int getDepthBits() {
+        return granted() ? grantedDepthBits : requestDepthBits;
+    }
+
+    // ------------------------------------------------------------------
     // Handles
 
     /**
@@ -363,7 +589,9 @@ public class GLContext implements AutoCloseable {
      *
      * @throws GLException why no context was made: the X display cannot be
      *         opened, the window handle is not a window, no visual matches
-     *         the request, or no context could be created
+     *         the request, no context could be created, the GL refused the
+     *         version, profile or flags asked for, or no visual has the
+     *         samples or depth bits asked for
      * @throws IllegalStateException when this context is open already
      */
     public void open() {

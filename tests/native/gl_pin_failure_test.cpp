@@ -160,6 +160,18 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
              Java_tarvek_GLFuncKoxJNI_glRectfv(e, nullptr, e->NewFloatArray(2), e->NewFloatArray(2));
          }},
     };
+    // This thread never returns to Java: each run frees the arrays and the
+    // exception it made, or the references pile up past the VM's capacity.
+    auto run = [this](const Case &c) {
+        if (env->PushLocalFrame(16) != JNI_OK) {
+            ADD_FAILURE() << "no local frame";
+            return takeException(env);
+        }
+        c.call(env);
+        Thrown thrown = takeException(env);
+        env->PopLocalFrame(nullptr);
+        return thrown;
+    };
     for (const Case &c : cases) {
         for (int failing = 1; failing <= c.arrays; failing++) {
             SCOPED_TRACE(std::string(c.name) + ", pin " + std::to_string(failing) + " fails");
@@ -167,8 +179,7 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
             pins = releases = 0;
             threw = false;
             pinsBeforeFailure = failing;
-            c.call(env);
-            Thrown thrown = takeException(env);
+            Thrown thrown = run(c);
             EXPECT_EQ(thrown.any, threw);
             if (threw) {
                 EXPECT_EQ(thrown.className, "java.lang.OutOfMemoryError");
@@ -182,8 +193,7 @@ TEST_F(PinFailure, WhatWasPinnedIsGivenBackAndTheGLIsNotCalled)
         LocalFrame frame(env);
         pins = releases = 0;
         pinsBeforeFailure = 0;
-        c.call(env);
-        EXPECT_FALSE(takeException(env).any);
+        EXPECT_FALSE(run(c).any);
         EXPECT_EQ(pins, c.arrays);
         EXPECT_EQ(releases, c.arrays);
         EXPECT_EQ(takeRecord(env).rfind(c.name, 0), 0u);
