@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeFalse;
 import static tarvek.GLEnum.*;
 
 import java.io.IOException;
@@ -135,6 +136,10 @@ class ContextReclaimTest {
 
     @Test
     void contextsLeftCurrentOnThreadsThatEndedGiveBackTheirMemory() {
+        // AddressSanitizer holds freed memory in its quarantine, so resident
+        // memory says nothing there of what the library keeps.
+        assumeFalse(System.getenv().getOrDefault("LD_PRELOAD", "").contains("asan"),
+                "resident memory is measured without the sanitizer runtime");
         // A heap of fixed size, touched at the start, and one malloc arena
         // for every thread (each new thread would get an arena of its own,
         // which keeps what it freed), so that the resident memory moves with
