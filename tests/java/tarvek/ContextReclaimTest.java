@@ -150,11 +150,12 @@ class ContextReclaimTest {
         Matcher line = Pattern.compile("resident \\[([0-9, ]+)\\]").matcher(r.out);
         assertTrue(line.find(), r::toString);
         long[] resident = Arrays.stream(line.group(1).split(", ")).mapToLong(Long::parseLong).toArray();
-        // The first two batches settle what the GL and the JVM allocate once;
-        // a kept context would add 2.4 MB each.
-        long grown = resident[resident.length - 1] - resident[1];
-        assertTrue(grown < 8 * 1024, "resident memory grew by " + grown / 1024 + " MB over "
-                + (resident.length - 2) * 100 + " contexts: " + Arrays.toString(resident) + " kB");
+        // The early batches settle what the GL and the JVM allocate once (a
+        // step of some 40 MB seen as late as the third); a kept context would
+        // add 2.4 MB each, so the last two batches alone would grow by 480 MB.
+        long grown = resident[resident.length - 1] - resident[resident.length - 3];
+        assertTrue(grown < 8 * 1024, "resident memory grew by " + grown / 1024 + " MB over the last "
+                + 200 + " contexts: " + Arrays.toString(resident) + " kB");
     }
 
     /** The process's resident memory, as /proc tells it. */
