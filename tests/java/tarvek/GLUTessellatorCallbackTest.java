@@ -45,27 +45,19 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
      * object it receives; combine makes a new double[] of the coordinates.
      */
     static class Recorder extends GLUTessellatorCallbackAdapter {
-        final List<Double> records = new ArrayList<>();
+        final GLUTessellationTest.Recorder log = new GLUTessellationTest.Recorder();
         final Set<Object> received = Collections.newSetFromMap(new IdentityHashMap<>());
         final Set<Object> combined = Collections.newSetFromMap(new IdentityHashMap<>());
         final List<Object> polygons = new ArrayList<>();
         final List<String> errors = new ArrayList<>();
 
-        void add(double kind, double a, double b, double c) {
-            records.add(kind);
-            records.add(a);
-            records.add(b);
-            records.add(c);
-        }
-
         double[] records() {
-            return records.stream().mapToDouble(Double::doubleValue).toArray();
+            return log.records();
         }
 
         void vertexSeen(Object data) {
             received.add(data);
-            double[] v = (double[]) data;
-            add(2, v[0], v[1], v[2]);
+            log.vertex((double[]) data);
         }
 
         Object made(double[] coords, Object[] data) {
@@ -82,7 +74,7 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
     static class Plain extends Recorder {
         @Override
         public void begin(int type) {
-            add(1, type, 0, 0);
+            log.begin(type);
         }
 
         @Override
@@ -92,7 +84,7 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
 
         @Override
         public void end() {
-            add(3, 0, 0, 0);
+            log.end();
         }
 
         @Override
@@ -111,7 +103,7 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
         @Override
         public void beginData(int type, Object polygon) {
             polygons.add(polygon);
-            add(1, type, 0, 0);
+            log.begin(type);
         }
 
         @Override
@@ -123,7 +115,7 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
         @Override
         public void endData(Object polygon) {
             polygons.add(polygon);
-            add(3, 0, 0, 0);
+            log.end();
         }
 
         @Override
@@ -167,6 +159,14 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
             contour++;
             return true;
         }
+    }
+
+    /** Feeds a whole polygon to one tessellator and ends it. */
+    private void tessellate(int tess, GLUTessellationTest.Polygon polygon, Object data) {
+        Feed f = new Feed(tess, polygon, data);
+        while (f.nextContour()) {
+        }
+        tessellation.gluTessEndPolygon(tess);
     }
 
     static double[] reference(GLUTessellationTest.Polygon p) {
@@ -224,12 +224,8 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
         int tb = glu.gluNewTess();
         tessellation.gluTessCallback(tb, new Plain());
         tessellation.gluDeleteTess(tb);
-        glu.gluDeleteTess(newTess());
 
-        Feed f = new Feed(ta, STAR, null);
-        while (f.nextContour()) {
-        }
-        tessellation.gluTessEndPolygon(ta);
+        tessellate(ta, STAR, null);
         assertArrayEquals(reference(STAR), first.records());
     }
 
@@ -294,10 +290,7 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
         Chosen chosen = new Chosen();
         int tess = newTess();
         tessellation.gluTessCallback(tess, chosen);
-        Feed f = new Feed(tess, CONCAVE, null);
-        while (f.nextContour()) {
-        }
-        tessellation.gluTessEndPolygon(tess);
+        tessellate(tess, CONCAVE, null);
         assertArrayEquals(c, chosen.records());
         assertTrue(chosen.calls.stream().allMatch("beginData"::equals), chosen.calls.toString());
 
@@ -311,10 +304,7 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
         };
         int other = newTess();
         tessellation.gluTessCallback(other, flagged);
-        f = new Feed(other, CONCAVE, null);
-        while (f.nextContour()) {
-        }
-        tessellation.gluTessEndPolygon(other);
+        tessellate(other, CONCAVE, null);
         double[] r = flagged.records();
         for (int i = 0; i < r.length; i += 4)
             if (r[i] == 1)
@@ -330,10 +320,7 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
         };
         int third = newTess();
         tessellation.gluTessCallback(third, errorsOnly);
-        f = new Feed(third, STAR, null);
-        while (f.nextContour()) {
-        }
-        tessellation.gluTessEndPolygon(third);
+        tessellate(third, STAR, null);
         assertTrue(errorsOnly.errors.contains("error " + GLU_TESS_NEED_COMBINE_CALLBACK),
                 errorsOnly.errors.toString());
     }
@@ -396,11 +383,8 @@ class GLUTessellatorCallbackTest extends GlxContextTest {
         tessellation.gluTessCallback(tess, first);
         tessellation.gluTessCallback(tess, second);
         Object polygon = new Object();
-        Feed f = new Feed(tess, HOLE, polygon);
-        while (f.nextContour()) {
-        }
-        tessellation.gluTessEndPolygon(tess);
-        assertEquals(0, first.records.size());
+        tessellate(tess, HOLE, polygon);
+        assertEquals(0, first.records().length);
         assertArrayEquals(reference(HOLE), second.records());
         assertSame(polygon, second.polygons.get(0));
     }
