@@ -83,8 +83,8 @@ public class GLCanvas extends Canvas {
     /** The context's request as it was at the first open; every later open starts from it. */
     private transient GLContext request;
     private final transient GLFunc plainGL = new GLFuncKoxJNI();
-    /** What the listeners get: the plain GL or the wrapper's. */
-    private transient GLFunc gl = plainGL;
+    /** What the listeners get: the plain GL or the wrapper's; read once a frame. */
+    private transient volatile GLFunc gl = plainGL;
     private final transient GLUFunc glu = new GLUFuncKoxJNI();
     private final transient List<Listener> listeners = new CopyOnWriteArrayList<>();
     /** Fair, so that an animator rendering in a tight loop cannot starve the event thread. */
@@ -157,12 +157,7 @@ public class GLCanvas extends Canvas {
      * @return the GL entry points, as the wrapper of {@link #setGLWrapper} made them
      */
     public GLFunc getGL() {
-        lock.lock();
-        try {
-            return gl;
-        } finally {
-            lock.unlock();
-        }
+        return gl;
     }
 
     /**
@@ -180,12 +175,7 @@ public class GLCanvas extends Canvas {
         GLFunc wrapped = wrapper == null ? plainGL : wrapper.apply(plainGL);
         if (wrapped == null)
             throw new IllegalArgumentException("the GL wrapper gave null");
-        lock.lock();
-        try {
-            gl = wrapped;
-        } finally {
-            lock.unlock();
-        }
+        gl = wrapped;
     }
 
     /**
@@ -271,6 +261,7 @@ public class GLCanvas extends Canvas {
     private boolean draw(BufferedImage[] capture) {
         lock.lock();
         try {
+            GLFunc gl = this.gl;
             AffineTransform scale = scale();
             int w = devicePixels(getWidth(), scale.getScaleX());
             int h = devicePixels(getHeight(), scale.getScaleY());
