@@ -2,12 +2,18 @@ package tarvek;
 
 import java.awt.Canvas;
 import java.awt.Graphics;
+import java.awt.GraphicsConfiguration;
 import java.awt.Toolkit;
 import java.awt.event.ComponentAdapter;
 import java.awt.event.ComponentEvent;
+import java.awt.geom.AffineTransform;
+import java.awt.image.BufferedImage;
+import java.lang.reflect.Field;
+import java.lang.reflect.Modifier;
 import java.util.List;
 import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.locks.ReentrantLock;
+import java.util.function.UnaryOperator;
 
 /**
  * An AWT component that GL renders into. When it is first painted it opens a
@@ -25,6 +31,12 @@ import java.util.concurrent.locks.ReentrantLock;
  *
  * <p>AWT paints it on its event thread; {@link #render()} draws a frame on any
  * thread. Either way the context is current only while the listeners run.
+ *
+ * <p>GL works in device pixels: where the screen is scaled (for example with
+ * {@code -Dsun.java2d.uiScale=2}) the canvas's window has its AWT size times
+ * the scale, and the viewport, the sizes that {@code reshape} receives,
+ * {@link #getPixelWidth()}, {@link #getPixelHeight()} and
+ * {@link #readImage()} are that many pixels.
  */
 public class GLCanvas extends Canvas {
     private static final long serialVersionUID = 1L;
@@ -52,8 +64,8 @@ public class GLCanvas extends Canvas {
          *
          * @param context the canvas's context, current
          * @param gl the GL entry points
-         * @param width the new width in pixels
-         * @param height the new height in pixels
+         * @param width the new width in device pixels
+         * @param height the new height in device pixels
          */
         void reshape(GLContext context, GLFunc gl, int width, int height);
 
@@ -68,7 +80,12 @@ public class GLCanvas extends Canvas {
     }
 
     private final transient GLContext context;
-    private final transient GLFunc gl = new GLFuncKoxJNI();
+    /** The context's request as it was at the first open; every later open starts from it. */
+    private transient GLContext request;
+    private final transient GLFunc plainGL = new GLFuncKoxJNI();
+    /** What the listeners get: the plain GL or the wrapper's; read once a frame. */
+    private transient volatile GLFunc gl = plainGL;
+    private final transient GLUFunc glu = new GLUFuncKoxJNI();
     private final transient List<Listener> listeners = new CopyOnWriteArrayList<>();
     /** Fair, so that an animator rendering in a tight loop cannot starve the event thread. */
     private final transient ReentrantLock lock = new ReentrantLock(true);
@@ -85,16 +102,20 @@ public class GLCanvas extends Canvas {
     }
 
     /**
-     * A canvas that opens the given, not yet open, context with its wanted
-     * features; its window and size are the canvas's own.
+     * A canvas that opens the given, not yet open, context as it is asked
+     * for (double buffering, stereo, RGBA, stencil and accumulation sizes,
+     * sharing, and whatever else the context's settings hold); its window and
+     * size are the canvas's own. The settings are those the context has at
+     * the first open; each later open (after the canvas was removed and added
+     * again) asks for the same, not for what the previous open granted.
      *
-     * @param features the wanted features
+     * @param request the context to open, configured and not open
      * @throws IllegalArgumentException when the context is open or offscreen
      */
-    public GLCanvas(GLContext features) {
-        if (features.isOpen() || features.isOffscreen())
+    public GLCanvas(GLContext request) {
+        if (request.isOpen() || request.isOffscreen())
             throw new IllegalArgumentException("the context must be closed and not offscreen");
-        context = features;
+        context = request;
         addComponentListener(new ComponentAdapter() {
             @Override
             public void componentResized(ComponentEvent e) {
@@ -133,10 +154,65 @@ public class GLCanvas extends Canvas {
     /**
      * The GL entry points the listeners are given.
      *
-     * @return the GL entry points
+     * @return the GL entry points, as the wrapper of {@link #setGLWrapper} made them
      */
     public GLFunc getGL() {
         return gl;
+    }
+
+    /**
+     * Lets the listeners draw through a wrapper of the GL, for example
+     * {@code canvas.setGLWrapper(CheckingGL::new)} or
+     * {@code canvas.setGLWrapper(gl -> new TracingGL(gl, System.err))}. The
+     * wrapper is applied once, to the plain GL entry points, and takes effect
+     * from the next frame on.
+     *
+     * @param wrapper makes the GL the listeners get from the plain one; null
+     *        for the plain one
+     * @throws IllegalArgumentException when the wrapper gives null
+     */
+    public void setGLWrapper(UnaryOperator<GLFunc> wrapper) {
+        GLFunc wrapped = wrapper == null ? plainGL : wrapper.apply(plainGL);
+        if (wrapped == null)
+            throw new IllegalArgumentException("the GL wrapper gave null");
+        gl = wrapped;
+    }
+
+    /**
+     * GLU entry points for the listeners, so that a program makes none of its own.
+     *
+     * @return the canvas's GLU entry points
+     */
+    public GLUFunc getGLU() {
+        return glu;
+    }
+
+    /**
+     * The canvas's width in device pixels: its AWT width times the screen's scale.
+     *
+     * @return the width GL draws
+     */
+    public int getPixelWidth() {
+        return devicePixels(getWidth(), scale().getScaleX());
+    }
+
+    /**
+     * The canvas's height in device pixels: its AWT height times the screen's scale.
+     *
+     * @return the height GL draws
+     */
+    public int getPixelHeight() {
+        return devicePixels(getHeight(), scale().getScaleY());
+    }
+
+    private AffineTransform scale() {
+        GraphicsConfiguration configuration = getGraphicsConfiguration();
+        return configuration == null ? new AffineTransform() : configuration.getDefaultTransform();
+    }
+
+    // As AWT sizes the window under the component.
+    private static int devicePixels(int size, double scale) {
+        return (int) Math.round(size * scale);
     }
 
     /** AWT's clearing of the background would only flicker. */
@@ -160,10 +236,35 @@ public class GLCanvas extends Canvas {
      * @throws GLException when the first open fails, with the reason
      */
     public boolean render() {
+        return draw(null);
+    }
+
+    /**
+     * Draws a frame as {@link #render()} does and reads its picture before
+     * the swap, in device pixels, top row first.
+     *
+     * @return the frame, {@link #getPixelWidth()} x {@link #getPixelHeight()} pixels
+     * @throws IllegalStateException when no frame could be drawn: the canvas is
+     *         not shown, of no size, its context could not be opened, or
+     *         another thread holds it
+     * @throws GLException when the first open fails, with the reason
+     */
+    public BufferedImage readImage() {
+        BufferedImage[] frame = new BufferedImage[1];
+        if (!draw(frame))
+            throw new IllegalStateException("the canvas drew no frame: it is not shown, of no size,"
+                    + " its context could not be opened, or another thread holds the context");
+        return frame[0];
+    }
+
+    // A frame; into capture[0] its picture, when capture is given.
+    private boolean draw(BufferedImage[] capture) {
         lock.lock();
         try {
-            int w = getWidth();
-            int h = getHeight();
+            GLFunc gl = this.gl;
+            AffineTransform scale = scale();
+            int w = devicePixels(getWidth(), scale.getScaleX());
+            int h = devicePixels(getHeight(), scale.getScaleY());
             boolean opened = false;
             if (detached)
                 return false;
@@ -175,6 +276,10 @@ public class GLCanvas extends Canvas {
                     return false;
                 // The window must exist on the server before another connection uses it.
                 Toolkit.getDefaultToolkit().sync();
+                if (request == null)
+                    request = settingsOf(context, new GLContext());
+                else
+                    settingsOf(request, context);
                 context.setWindowHandle(window).setSize(w, h);
                 try {
                     context.open();
@@ -202,12 +307,14 @@ public class GLCanvas extends Canvas {
                 if (w != width || h != height) {
                     width = w;
                     height = h;
-                    gl.glViewport(0, 0, w, h);
+                    plainGL.glViewport(0, 0, w, h);
                     for (Listener listener : listeners)
                         listener.reshape(context, gl, w, h);
                 }
                 for (Listener listener : listeners)
                     listener.display(context, gl);
+                if (capture != null)
+                    capture[0] = context.readImage(0, 0, w, h);
                 context.swap();
             } finally {
                 context.release();
@@ -216,6 +323,26 @@ public class GLCanvas extends Canvas {
         } finally {
             lock.unlock();
         }
+    }
+
+    /**
+     * Copies every setting of a closed context into another: all its fields,
+     * those that later requests add included, so that no list of them is
+     * kept here to fall behind.
+     */
+    private static GLContext settingsOf(GLContext from, GLContext to) {
+        for (Field field : GLContext.class.getDeclaredFields()) {
+            int modifiers = field.getModifiers();
+            if (Modifier.isStatic(modifiers) || Modifier.isFinal(modifiers))
+                continue;
+            try {
+                field.setAccessible(true);
+                field.set(to, field.get(from));
+            } catch (IllegalAccessException e) {
+                throw new AssertionError(e);
+            }
+        }
+        return to;
     }
 
     /** A new window: the next frame opens the context on it. */

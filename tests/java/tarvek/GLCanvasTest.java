@@ -4,6 +4,8 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertSame;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
 
@@ -12,7 +14,11 @@ import java.awt.Dimension;
 import java.awt.EventQueue;
 import java.awt.Frame;
 import java.util.ArrayList;
+import java.io.ByteArrayOutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
 import java.util.List;
+import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.function.BooleanSupplier;
@@ -190,6 +196,76 @@ class GLCanvasTest {
             running.set(false);
             animator.join();
         }
+    }
+
+    /** What a context granted, as one text. */
+    private static String granted(GLContext c) {
+        return "double " + c.isDoubleBuffer() + ", stereo " + c.isStereo() + ", rgba " + c.isRgba()
+                + ", stencil " + c.getStencilBits() + ", accum " + c.getAccumSize();
+    }
+
+    @Test
+    void aRequestedContextIsOpenedAsAskedAtEveryOpen() throws Exception {
+        GLContext request = new GLContext().setDoubleBuffer(false).setStencilBits(8).setAccumSize(16);
+        Halves halves = new Halves();
+        GLCanvas canvas = new GLCanvas(request);
+        canvas.addListener(halves);
+        frame = show("GLCanvasTest request", canvas, 64, 48);
+        waitFor("a first frame", () -> halves.frames > 0);
+        assertSame(request, canvas.getContext());
+        String first = granted(request);
+        assertFalse(request.isDoubleBuffer(), first);
+        assertTrue(request.getStencilBits() >= 8, first);
+        assertTrue(request.getAccumSize() >= 4 * 16, first + ": the sum of four channels");
+        int window = AWTBridge.windowOf(canvas);
+        waitFor("the single-buffered picture", () -> showsHalves(window, 64, 48));
+
+        for (int cycle = 0; cycle < 2; cycle++) {
+            EventQueue.invokeAndWait(() -> frame.remove(canvas));
+            EventQueue.invokeAndWait(() -> {
+                frame.add(canvas, BorderLayout.CENTER);
+                frame.validate();
+            });
+            int before = halves.frames;
+            waitFor("a frame after re-add", () -> halves.frames > before && request.isOpen());
+            assertEquals(first, granted(request), "what the open after re-add " + cycle + " granted");
+        }
+    }
+
+    @Test
+    void theListenersDrawThroughTheWrapper() throws Exception {
+        Thread test = Thread.currentThread();
+        List<GLFunc> given = new CopyOnWriteArrayList<>();
+        GLCanvas canvas = new GLCanvas();
+        canvas.addListener(new GLCanvas.Listener() {
+            public void init(GLContext c, GLFunc gl) {
+            }
+
+            public void reshape(GLContext c, GLFunc gl, int w, int h) {
+            }
+
+            public void display(GLContext c, GLFunc gl) {
+                given.add(gl);
+                if (Thread.currentThread() == test)
+                    gl.glEnable(0x1234);
+            }
+        });
+        canvas.setGLWrapper(CheckingGL::new);
+        assertTrue(canvas.getGL() instanceof CheckingGL);
+        frame = show("GLCanvasTest wrapper", canvas, 32, 32);
+        waitFor("a first frame", () -> !given.isEmpty());
+        GLException e = assertThrows(GLException.class, canvas::render);
+        assertEquals("glEnable(cap=0x1234): GL_INVALID_ENUM", e.getMessage());
+        assertFalse(canvas.getContext().isCurrent(), "released after the listener threw");
+
+        ByteArrayOutputStream trace = new ByteArrayOutputStream();
+        canvas.setGLWrapper(gl -> new TracingGL(gl, new PrintStream(trace, true, StandardCharsets.UTF_8)));
+        canvas.render();
+        assertTrue(trace.toString(StandardCharsets.UTF_8).contains("glEnable(cap=0x1234)"), trace.toString());
+        canvas.setGLWrapper(null);
+        canvas.render();
+        assertTrue(given.get(given.size() - 1) instanceof GLFuncKoxJNI, "the plain GL again");
+        assertThrows(IllegalArgumentException.class, () -> canvas.setGLWrapper(gl -> null));
     }
 
     @Test
