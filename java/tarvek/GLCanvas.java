@@ -8,8 +8,6 @@ import java.awt.event.ComponentAdapter;
 import java.awt.event.ComponentEvent;
 import java.awt.geom.AffineTransform;
 import java.awt.image.BufferedImage;
-import java.lang.reflect.Field;
-import java.lang.reflect.Modifier;
 import java.util.List;
 import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.locks.ReentrantLock;
@@ -325,23 +323,9 @@ public class GLCanvas extends Canvas {
         }
     }
 
-    /**
-     * Copies every setting of a closed context into another: all its fields,
-     * those that later requests add included, so that no list of them is
-     * kept here to fall behind.
-     */
+    /** Copies the requests of a closed context into another, which it returns. */
     private static GLContext settingsOf(GLContext from, GLContext to) {
-        for (Field field : GLContext.class.getDeclaredFields()) {
-            int modifiers = field.getModifiers();
-            if (Modifier.isStatic(modifiers) || Modifier.isFinal(modifiers))
-                continue;
-            try {
-                field.setAccessible(true);
-                field.set(to, field.get(from));
-            } catch (IllegalAccessException e) {
-                throw new AssertionError(e);
-            }
-        }
+        to.takeRequestOf(from);
         return to;
     }
 

@@ -72,7 +72,7 @@ public class GLContext implements AutoCloseable {
     int pData;
 
     // Requests of a GL version, profile, flags and buffers, read by the open
-    // after the fields above; 0 and false ask for nothing. The profile is the
+    // after the fields above (takeRequestOf copies every request field); 0 and false ask for nothing. The profile is the
     // GLX profile bit (1 core, 2 compatibility).
     int requestMajorVersion;
     int requestMinorVersion;
@@ -97,6 +97,30 @@ public class GLContext implements AutoCloseable {
 
     /** A context description with the defaults (double-buffered RGBA); nothing is opened. */
     public GLContext() {
+    }
+
+    // Takes over every request of another context, the features as asked and
+    // the version, profile, flags and buffers; an open overwrites the features
+    // with what was granted, so a component that reopens asks from a copy.
+    void takeRequestOf(GLContext from) {
+        offScreenRenderer = from.offScreenRenderer;
+        doubleBuffer = from.doubleBuffer;
+        stereoView = from.stereoView;
+        rgba = from.rgba;
+        stencilBits = from.stencilBits;
+        accumSize = from.accumSize;
+        createwinw = from.createwinw;
+        createwinh = from.createwinh;
+        createOwnWindow = from.createOwnWindow;
+        sharedGLContextNative = from.sharedGLContextNative;
+        windowHandle = from.windowHandle;
+        requestMajorVersion = from.requestMajorVersion;
+        requestMinorVersion = from.requestMinorVersion;
+        requestProfile = from.requestProfile;
+        requestDebug = from.requestDebug;
+        requestForwardCompatible = from.requestForwardCompatible;
+        requestSamples = from.requestSamples;
+        requestDepthBits = from.requestDepthBits;
     }
 
     // ------------------------------------------------------------------
