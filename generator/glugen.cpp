@@ -11,9 +11,12 @@
 #include <iostream>
 #include <map>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "jni_names.h"
+#include "jni_types.h"
+#include "text_files.h"
 
 namespace {
 
@@ -43,46 +46,17 @@ struct Entry {
     std::vector<std::string> limits;           // calls that refuse what GLU cannot compute
 };
 
-// One element type of the seven typed overloads.
-struct Overload {
-    const char *letter;
-    const char *jni;
-    const char *java;
-};
-const Overload kOverloads[] = {
-    {"B", "jbyte", "byte"},   {"S", "jshort", "short"},     {"I", "jint", "int"},
-    {"F", "jfloat", "float"}, {"D", "jdouble", "double"},   {"Z", "jboolean", "boolean"},
-    {"J", "jlong", "long"},
-};
-
-std::string trim(const std::string &s)
-{
-    size_t b = s.find_first_not_of(" \t");
-    size_t e = s.find_last_not_of(" \t\r");
-    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
-
-[[noreturn]] void fail(const std::string &where, const std::string &what)
-{
-    throw std::runtime_error(where + ": " + what);
-}
+using glgen::fail;
+using glgen::trim;
+using glgen::writeFile;
 
 // The JNI and Java forms of a scalar C type, by element type.
 bool scalar(const std::string &c, Type &t)
 {
-    static const std::map<std::string, Type> table = {
-        {"GLenum", {Kind::Scalar, "GLenum", "jint", "int", "I"}},
-        {"GLint", {Kind::Scalar, "GLint", "jint", "int", "I"}},
-        {"GLsizei", {Kind::Scalar, "GLsizei", "jint", "int", "I"}},
-        {"GLfloat", {Kind::Scalar, "GLfloat", "jfloat", "float", "F"}},
-        {"GLdouble", {Kind::Scalar, "GLdouble", "jdouble", "double", "D"}},
-        {"GLboolean", {Kind::Scalar, "GLboolean", "jboolean", "boolean", "Z"}},
-        {"GLubyte", {Kind::Scalar, "GLubyte", "jbyte", "byte", "B"}},
-    };
-    auto it = table.find(c);
-    if (it == table.end())
+    if (!glgen::isScalarType(c))
         return false;
-    t = it->second;
+    const glgen::TypeInfo &info = glgen::scalarType(c);
+    t = {Kind::Scalar, c, info.jniType, info.javaType, std::string(1, info.letter)};
     return true;
 }
 
@@ -238,22 +212,6 @@ std::vector<Entry> readCatalogue(const std::string &path)
     return entries;
 }
 
-// The JNI long-name form of a descriptor's characters.
-std::string mangle(const std::string &descriptor)
-{
-    std::string out;
-    for (char c : descriptor) {
-        switch (c) {
-        case '[': out += "_3"; break;
-        case ';': out += "_2"; break;
-        case '/': out += "_"; break;
-        case '_': out += "_1"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // An entry with its typed pointers resolved to one overload (or none).
 struct Native {
     const Entry *entry;
@@ -271,7 +229,7 @@ std::vector<Native> natives(const std::vector<Entry> &entries)
         bool typed = false;
         for (const Param &p : e.params)
             typed = typed || p.type.kind == Kind::Typed;
-        size_t variants = typed ? sizeof kOverloads / sizeof kOverloads[0] : 1;
+        size_t variants = typed ? sizeof glgen::untypedLetters : 1;
         for (size_t v = 0; v < variants; ++v) {
             Native n;
             n.entry = &e;
@@ -280,11 +238,11 @@ std::vector<Native> natives(const std::vector<Entry> &entries)
             for (const Param &p : e.params) {
                 Type t = p.type;
                 if (t.kind == Kind::Typed) {
-                    const Overload &o = kOverloads[v];
+                    const char letter = glgen::untypedLetters[v];
                     // GLU only reads the untyped data it is given.
-                    t = {Kind::InArray, o.jni, std::string(o.jni) + "Array",
-                         std::string(o.java) + "[]", std::string("[") + o.letter};
-                    n.element = o.jni;
+                    t = {Kind::InArray, glgen::jniElementOfLetter(letter), glgen::jniArrayOfLetter(letter),
+                         std::string(glgen::javaTypeOfLetter(letter)) + "[]", std::string("[") + letter};
+                    n.element = t.c;
                 }
                 n.descriptor += t.letter;
                 n.types.push_back(t);
@@ -297,10 +255,7 @@ std::vector<Native> natives(const std::vector<Entry> &entries)
 
 std::string exportName(const Native &n)
 {
-    std::string name = "Java_tarvek_GLUFuncKoxJNI_" + mangle(n.entry->name);
-    if (n.overloaded)
-        name += "__" + mangle(n.descriptor);
-    return name;
+    return glgen::exportName("tarvek/GLUFuncKoxJNI", n.entry->name, n.overloaded, n.descriptor);
 }
 
 // The JNI result type of a native.
@@ -432,14 +387,6 @@ std::string emitNative(const Native &n)
     return o.str();
 }
 
-void writeFile(const std::string &path, const std::string &text)
-{
-    std::ofstream out(path);
-    out << text;
-    if (!out)
-        fail(path, "cannot write");
-}
-
 std::string javaParams(const Native &n)
 {
     std::ostringstream o;
@@ -549,11 +496,6 @@ int main(int argc, char **argv)
         std::cerr << "usage: glugen CATALOGUE OUT_DIR\n";
         return 2;
     }
-    try {
-        emit(readCatalogue(argv[1]), argv[2]);
-    } catch (const std::exception &e) {
-        std::cerr << "glugen: " << e.what() << "\n";
-        return 1;
-    }
+    emit(readCatalogue(argv[1]), argv[2]);
     return 0;
 }
