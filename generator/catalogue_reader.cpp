@@ -179,6 +179,74 @@ void applyModifier(Function &f, const std::string &m, const std::string &where)
         applyParamModifier(f, *target, trim(part), where);
 }
 
+// The count a parameter's modifiers said, as one expression.
+std::optional<CountExpr> sizeOf(const Function &f, const Param &p)
+{
+    auto arg = [&](int index) { return CountExpr::parameter(f.params.at(index).name); };
+    auto argAt = [&](size_t i) { return arg(p.countArgs.at(i)); };
+    const std::vector<int> &a = p.countArgs;
+    switch (p.count) {
+    case Count::None: return std::nullopt;
+    case Count::Fixed: return CountExpr::number(p.fixed);
+    case Count::Arg: return argAt(0);
+    case Count::ArgOfType: return CountExpr::product(argAt(0), CountExpr::table("typesize", argAt(1)));
+    case Count::ByPname: return CountExpr::table(p.table, argAt(0));
+    case Count::Map1:
+    case Count::Map2: {
+        // The last control point's offset plus one point; nothing when the
+        // GL refuses the order or the target.
+        CountExpr dims = CountExpr::table("mapdims", argAt(0));
+        auto offset = [&](size_t stride, size_t order) {
+            return CountExpr::product(CountExpr::difference(argAt(order), CountExpr::number(1)), argAt(stride));
+        };
+        CountExpr points = CountExpr::sum(dims, offset(1, 2));
+        std::vector<CountExpr> guards = {dims, argAt(2)};
+        if (p.count == Count::Map2) {
+            points = CountExpr::sum(points, offset(3, 4));
+            guards.push_back(argAt(4));
+        }
+        return CountExpr::guarded(points, guards);
+    }
+    case Count::Image:
+    case Count::Bitmap: {
+        std::vector<CountExpr> operands = {CountExpr::word(p.input ? "false" : "true"),
+                                           CountExpr::number((long)p.dims.size())};
+        for (size_t i = 0; i < 3; i++) {
+            if (i >= p.dims.size()) {
+                operands.push_back(CountExpr::number(1));
+                continue;
+            }
+            const PixelDim &d = p.dims[i];
+            if (d.arg >= 0) {
+                operands.push_back(arg(d.arg));
+            } else if (!d.query.empty()) {
+                CountExpr answer = CountExpr::rule(
+                    "targetParameter", {CountExpr::word(d.query), arg(0), CountExpr::word(d.pname)});
+                operands.push_back(i > 0 ? CountExpr::rule("atLeastOne", {answer}) : answer);
+            } else {
+                operands.push_back(CountExpr::number(d.number));
+            }
+        }
+        if (p.count == Count::Bitmap) {
+            operands.push_back(CountExpr::word("GL_COLOR_INDEX"));
+            operands.push_back(CountExpr::word("GL_BITMAP"));
+        } else {
+            operands.push_back(arg(a.end()[-2]));
+            operands.push_back(arg(a.end()[-1]));
+        }
+        return CountExpr::rule("imageBytes", operands);
+    }
+    case Count::TexImage:
+        return CountExpr::rule("texImageBytes", {argAt(0), argAt(1), argAt(2), argAt(3)});
+    case Count::State:
+        if (p.table.empty())
+            return std::nullopt;
+        return CountExpr::rule("state", {CountExpr::word(p.table), argAt(0)});
+    case Count::MapValues: return CountExpr::rule("mapValues", {argAt(0), argAt(1)});
+    }
+    return std::nullopt;
+}
+
 Function parsePrototype(const std::string &line, const std::string &group, const std::string &where)
 {
     Function f;
@@ -237,6 +305,8 @@ Function parsePrototype(const std::string &line, const std::string &group, const
         fail(where, "only the text query is linked");
     if (f.linked && f.hand)
         fail(where, "linked and hand");
+    for (Param &p : f.params)
+        p.size = sizeOf(f, p);
     return f;
 }
 

@@ -1,6 +1,8 @@
 // The C++ side: the natives, their counts, the export list, the header proof.
 #include "emitters.h"
 
+#include <algorithm>
+
 namespace glgen {
 
 namespace {
@@ -15,31 +17,52 @@ const std::string &argName(const Function &f, int index)
     return f.params.at(index).javaName;
 }
 
-// The count in GL elements (untyped data: bytes), as a jlong expression.
-std::string glCount(const Function &f, const Param &p)
+// How the natives write a count: jlong arithmetic over the JNI arguments,
+// the generated tables of gl_counts.h, the library's pixel and state rules.
+// A pixel dimension the GL answers gets its query's cache declared into decls.
+CountExpr::Dialect cppDialect(const Function &f, const Param &p, std::string *decls)
 {
-    const std::vector<int> &a = p.countArgs;
-    auto arg = [&](size_t i) { return argName(f, a.at(i)); };
-    switch (p.count) {
-    case Count::Fixed: return std::to_string(p.fixed);
-    case Count::Arg: return "(jlong)" + arg(0);
-    case Count::ArgOfType:
-        return "(jlong)" + arg(0) + " * " + tableFunction("typesize") + "(" + arg(1) + ")";
-    case Count::ByPname: return tableFunction(p.table) + "(" + arg(0) + ")";
-    case Count::Map1:
-        return "tarvek_map_points(" + tableFunction("mapdims") + "(" + arg(0) + "), " + arg(1) +
-               ", " + arg(2) + ", 0, 1)";
-    case Count::Map2:
-        return "tarvek_map_points(" + tableFunction("mapdims") + "(" + arg(0) + "), " + arg(1) +
-               ", " + arg(2) + ", " + arg(3) + ", " + arg(4) + ")";
-    case Count::State:
-        if (p.queried())
-            return "tarvek::stateValue(tarvek_state_" + p.table + "(" + arg(0) + "))";
-        break;
-    case Count::MapValues: return "tarvek::mapValues(" + arg(0) + ", " + arg(1) + ")";
-    default: break;
-    }
-    fail(f.where, p.name + " has no count from its arguments");
+    CountExpr::Dialect d;
+    d.naming = [&f](const std::string &name) {
+        for (const Param &q : f.params)
+            if (q.name == name)
+                return q.javaName;
+        fail(f.where, "a count of no parameter " + name);
+    };
+    d.widen = [](const std::string &v) { return "(jlong)" + v; };
+    d.table = [](const std::string &table, const std::string &key) {
+        return tableFunction(table) + "(" + key + ")";
+    };
+    d.rule = [&f, &p, decls](const std::string &rule, const std::vector<std::string> &a) {
+        auto called = [&a](const std::string &name) {
+            std::string out = name + "(";
+            for (size_t i = 0; i < a.size(); i++)
+                out += (i ? ", " : "") + a[i];
+            return out + ")";
+        };
+        if (rule == "state")
+            return "tarvek::stateValue(tarvek_state_" + a.at(0) + "(" + a.at(1) + "))";
+        if (rule == "mapValues")
+            return called("tarvek::mapValues");
+        if (rule == "imageBytes" || rule == "texImageBytes" || rule == "atLeastOne")
+            return called("tarvek::pixels::" + rule);
+        if (rule == "targetParameter" && decls) {
+            std::string cache = "query_" + p.javaName + "_" + std::to_string(std::count(decls->begin(), decls->end(), '\n'));
+            *decls += "    static std::atomic<tarvek::pixels::TargetQuery> " + cache + "{nullptr};\n";
+            return "tarvek::pixels::targetParameter(" + cache + ", \"" + a.at(0) + "\", " + a.at(1) + ", " +
+                   a.at(2) + ")";
+        }
+        fail(f.where, p.name + ": no native form of the count rule " + rule);
+    };
+    return d;
+}
+
+// The count in GL elements (untyped data: bytes), as a jlong expression.
+std::string glCount(const Function &f, const Param &p, std::string *decls = nullptr)
+{
+    if (!p.size)
+        fail(f.where, p.name + " has no count from its arguments");
+    return p.size->print(cppDialect(f, p, decls));
 }
 
 // The one GL call, with each array's pointer from pointer(param).
@@ -134,42 +157,12 @@ std::string emitHandCall(const Native &n)
     return out + ");\n";
 }
 
-// The bytes of a pixel transfer under the pixel-store state, as a jlong
-// expression; the queries it needs get their caches declared into decls.
-std::string pixelBytes(const Function &f, const Param &p, std::string &decls)
-{
-    const std::string pack = p.input ? "false" : "true";
-    const std::vector<int> &a = p.countArgs;
-    if (p.count == Count::TexImage)
-        return "tarvek::pixels::texImageBytes(" + argName(f, a[0]) + ", " + argName(f, a[1]) + ", " +
-               argName(f, a[2]) + ", " + argName(f, a[3]) + ")";
-    std::string dims[3] = {"1", "1", "1"};
-    for (size_t i = 0; i < p.dims.size(); i++) {
-        const PixelDim &d = p.dims[i];
-        if (d.arg >= 0) {
-            dims[i] = argName(f, d.arg);
-        } else if (!d.query.empty()) {
-            std::string cache = "query_" + p.javaName + "_" + std::to_string(i);
-            decls += "    static std::atomic<tarvek::pixels::TargetQuery> " + cache + "{nullptr};\n";
-            dims[i] = "tarvek::pixels::targetParameter(" + cache + ", \"" + d.query + "\", " +
-                      argName(f, 0) + ", " + d.pname + ")";
-            if (i > 0)
-                dims[i] = "tarvek::pixels::atLeastOne(" + dims[i] + ")";
-        } else {
-            dims[i] = std::to_string(d.number);
-        }
-    }
-    return "tarvek::pixels::imageBytes(" + pack + ", " + std::to_string(p.dims.size()) + ", " +
-           dims[0] + ", " + dims[1] + ", " + dims[2] + ", " + pixelFormat(f, p) + ", " +
-           pixelType(f, p) + ")";
-}
-
 // Refuses a pixel array that the transfer would overrun, before any pin.
 std::string pixelCheck(const Native &n, const Param &p, const std::string &missing)
 {
     const Function &f = *n.f;
     std::string decls;
-    std::string bytes = pixelBytes(f, p, decls);
+    std::string bytes = glCount(f, p, &decls);
     return decls + "    if (!tarvek::pixels::holds(env, " + p.javaName + ", " + bytes + ", " +
            std::to_string(letterSize(n.elementLetter(p))) + ", " + (p.nullable ? "true" : "false") +
            ", \"" + f.name + "\", \"" + p.javaName + "\", " + pixelFormat(f, p) + ", " + pixelType(f, p) + "))\n        return" +
@@ -234,7 +227,7 @@ std::string emitWrapper(const Catalogue &cat, const Native &n)
         hasArrays = hasArrays || p.isArray();
     std::string out = "JNIEXPORT " + n.jniResult() + " JNICALL " + n.exportName() + "(" +
                       jniParams(n, hasArrays || f.hand) + ")\n{\n";
-    out += "    typedef " + f.entryType().replace(f.entryType().find("(APIENTRY *)"), 12, "(APIENTRY *Entry)") + ";\n";
+    out += "    typedef " + f.entryType("Entry") + ";\n";
     out += "    static std::atomic<Entry> __func_ptr__{nullptr};\n";
     out += "    Entry entry = boundEntry(__func_ptr__, \"" + f.name + "\");\n";
     out += "    if (!entry)\n        return" + missingResult(f) + ";\n";
@@ -329,12 +322,7 @@ void emitCounts(const Catalogue &cat, const std::string &outDir)
                "static inline jlong tarvek_map_values(GLenum target, GLenum query,\n"
                "                                      void (*orders)(GLenum, GLenum, GLint *))\n{\n" +
                mapValuesBody("const jlong", "GLint order[2]", "orders(target, GL_ORDER, order)", callTable) + "}\n\n";
-    out += "// Control points an evaluator map reads: the last point's offset plus one\n"
-           "// point; nothing when the GL refuses the order or the target.\n"
-           "static inline jlong tarvek_map_points(jlong dims, jint ustride, jint uorder, jint vstride, jint vorder)\n"
-           "{\n    if (dims <= 0 || uorder < 1 || vorder < 1)\n        return 0;\n"
-           "    return dims + (jlong)(uorder - 1) * ustride + (jlong)(vorder - 1) * vstride;\n}\n\n"
-           "// Elements of size bytes that hold count bytes.\n"
+    out += "// Elements of size bytes that hold count bytes.\n"
            "static inline jlong tarvek_elements(jlong bytes, jlong size)\n"
            "{\n    return bytes <= 0 ? bytes : (bytes + size - 1) / size;\n}\n\n#endif\n";
     writeFile(outDir + "/gl_counts.h", out);

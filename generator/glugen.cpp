@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "count_expr.h"
 #include "jni_names.h"
 #include "jni_types.h"
 #include "text_files.h"
@@ -42,8 +43,8 @@ struct Entry {
     std::string name;
     std::vector<Param> params;
     bool hand = false;
-    std::map<std::string, std::string> checks; // array name -> element count expression
-    std::vector<std::string> limits;           // calls that refuse what GLU cannot compute
+    std::map<std::string, glgen::CountExpr> checks; // array name -> elements (untyped: bytes)
+    std::vector<glgen::CountExpr> limits;           // rules that refuse what GLU cannot compute
 };
 
 using glgen::fail;
@@ -103,6 +104,15 @@ Type parseType(std::string text, const std::string &where, bool isResult = false
     return t;
 }
 
+glgen::CountExpr countOf(const std::string &text, const std::string &where)
+{
+    try {
+        return glgen::CountExpr::parse(trim(text), true);
+    } catch (const std::invalid_argument &e) {
+        fail(where, e.what());
+    }
+}
+
 // One catalogue line: RESULT NAME(PARAMS);  [hand]
 Entry parseEntry(const std::string &line, const std::string &doc, const std::string &where)
 {
@@ -152,7 +162,9 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
             fail(where, "check without ':': " + one);
         std::string name = trim(one.substr(0, colon));
         if (name == "limit") {
-            e.limits.push_back(trim(one.substr(colon + 1)));
+            e.limits.push_back(countOf(one.substr(colon + 1), where));
+            if (e.limits.back().kind() != glgen::CountExpr::Kind::Rule)
+                fail(where, "limit is no call: " + one);
             continue;
         }
         bool known = false;
@@ -160,35 +172,36 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
             known = known || (p.name == name && p.type.kind != Kind::Scalar);
         if (!known)
             fail(where, "check of " + name + ", which is no array parameter");
-        e.checks[name] = trim(one.substr(colon + 1));
+        e.checks.emplace(name, countOf(one.substr(colon + 1), where));
     }
     return e;
 }
 
 // A check's expression in the native's terms: parameters become p0, p1, ...
-// and the size functions are those of tarvek::glu.
-std::string checkExpression(const Entry &e, const std::string &expr)
+// and the rules are the functions of tarvek::glu. A limit's rule also takes
+// the environment and the native's name, before the operands.
+std::string checkExpression(const Entry &e, const glgen::CountExpr &count, bool limit = false)
 {
-    std::string out;
-    for (size_t i = 0; i < expr.size();) {
-        if (!isalpha((unsigned char)expr[i])) {
-            out += expr[i++];
-            continue;
-        }
-        size_t j = i;
-        while (j < expr.size() && (isalnum((unsigned char)expr[j]) || expr[j] == '_'))
-            ++j;
-        std::string word = expr.substr(i, j - i);
-        std::string replaced;
+    glgen::CountExpr::Dialect d;
+    d.naming = [&e](const std::string &name) {
         for (size_t k = 0; k < e.params.size(); ++k)
-            if (e.params[k].name == word)
-                replaced = "p" + std::to_string(k);
-        if (replaced.empty())
-            replaced = word == "true" || word == "false" ? word : "tarvek::glu::" + word;
-        out += replaced;
-        i = j;
-    }
-    return out;
+            if (e.params[k].name == name)
+                return "p" + std::to_string(k);
+        if (name == "true" || name == "false")
+            return name;
+        fail(e.name, "a check of no parameter " + name);
+    };
+    d.widen = [](const std::string &v) { return "(jlong)" + v; };
+    d.table = [&e](const std::string &table, const std::string &) -> std::string {
+        fail(e.name, "GLU checks have no table " + table);
+    };
+    d.rule = [&e, limit](const std::string &rule, const std::vector<std::string> &operands) {
+        std::string out = "tarvek::glu::" + rule + "(" + (limit ? "env, \"" + e.name + "\"" : "");
+        for (size_t i = 0; i < operands.size(); ++i)
+            out += (i || limit ? ", " : "") + operands[i];
+        return out + ")";
+    };
+    return count.print(d);
 }
 
 std::vector<Entry> readCatalogue(const std::string &path)
@@ -328,15 +341,10 @@ std::string emitNative(const Native &n)
           << "\", \"" << e.params[i].name << "\"))\n        return" << (ret.empty() ? "" : " 0")
           << ";\n";
     }
-    for (const std::string &limit : e.limits) {
-        // After the arrays: a short one is the first mistake. The refusing
-        // function takes the environment and the native's name first.
-        std::string call = checkExpression(e, limit);
-        size_t open = call.find('(');
-        if (open == std::string::npos)
-            fail(e.name, "limit is no call: " + limit);
-        o << "    if (!" << call.substr(0, open + 1) << "env, \"" << e.name << "\", "
-          << call.substr(open + 1) << ")\n        return" << (ret.empty() ? "" : " 0") << ";\n";
+    for (const glgen::CountExpr &limit : e.limits) {
+        // After the arrays: a short one is the first mistake.
+        o << "    if (!" << checkExpression(e, limit, true) << ")\n        return" << (ret.empty() ? "" : " 0")
+          << ";\n";
     }
     std::string access = callsBack ? ", tarvek::Access::Typed" : "";
     std::vector<size_t> arrays;

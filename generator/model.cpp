@@ -23,9 +23,9 @@ std::string Function::prototype() const
     return out + (params.empty() ? "void)" : ")");
 }
 
-std::string Function::entryType() const
+std::string Function::entryType(const std::string &typeName) const
 {
-    std::string out = returnType + " (APIENTRY *)(";
+    std::string out = returnType + " (APIENTRY *" + typeName + ")(";
     for (size_t i = 0; i < params.size(); i++)
         out += (i ? ", " : "") + params[i].cType;
     return out + (params.empty() ? "void)" : ")");

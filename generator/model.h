@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "count_expr.h"
 #include "gl_constants.h"
 #include "jni_types.h"
 #include "text_files.h"
@@ -57,6 +59,10 @@ struct Param {
     std::vector<PixelDim> dims;   // Count::Image, Count::Bitmap
     bool nullable = false;
     bool kept = false;
+    // The count as one expression over the parameters' C names: GL elements
+    // (untyped data: bytes; pixel transfers: bytes), for every count but
+    // None and a plain State. Every emitter prints or evaluates this one.
+    std::optional<CountExpr> size;
 
     bool isArray() const { return kind != Kind::Scalar; }
     // A pixel transfer, which the plain wrapper checks under the pixel-store state.
@@ -91,7 +97,8 @@ struct Function {
 
     bool overloaded() const;
     std::string prototype() const;  // C prototype, as in the catalogue
-    std::string entryType() const;  // C function pointer type
+    // C function pointer type; with a name, the declarator of a typedef of it.
+    std::string entryType(const std::string &typeName = "") const;
 };
 
 // Counts of one array parameter by the value of another argument. A table
