@@ -162,6 +162,8 @@ void applyModifier(Function &f, const std::string &m, const std::string &where)
             f.linked = true;
         else if (m == "hand")
             f.hand = true;
+        else if (m.compare(0, 6, "alias ") == 0 && words(m).size() == 2)
+            f.alias = words(m)[1];
         else
             fail(where, "unknown modifier [" + m + "]");
         return;
@@ -290,6 +292,8 @@ Function parsePrototype(const std::string &line, const std::string &group, const
             f.params.push_back(parseParam(trim(piece), where));
     }
 
+    if (modifiers.compare(0, 7, "[alias ") == 0 && modifiers.find(']') + 1 != modifiers.size())
+        fail(where, "an alias line takes its modifiers from its twin, and has no others");
     while (!modifiers.empty()) {
         if (modifiers[0] != '[')
             fail(where, "unreadable modifiers: " + modifiers);
@@ -351,6 +355,48 @@ PnameTable parseTable(const std::string &text, const std::string &where)
             fail(where, "pname entry " + name + " " + count);
     }
     return t;
+}
+
+// An extension's line that repeats a core one takes the core line's
+// modifiers, parameter by parameter; the two must be one Java call.
+void resolveAliases(Catalogue &cat)
+{
+    std::map<std::string, const Function *> byName;
+    for (const Function &f : cat.functions)
+        byName[f.name] = &f;
+    for (Function &f : cat.functions) {
+        if (f.alias.empty())
+            continue;
+        auto it = byName.find(f.alias);
+        if (it == byName.end())
+            fail(f.where, f.name + " is an alias of " + f.alias + ", which the catalogue lacks");
+        const Function &core = *it->second;
+        if (!core.alias.empty())
+            fail(f.where, f.alias + " is an alias itself");
+        bool same = core.result == f.result && core.params.size() == f.params.size();
+        for (size_t i = 0; same && i < f.params.size(); i++) {
+            const Param &a = f.params[i], &b = core.params[i];
+            same = a.kind == b.kind && a.input == b.input &&
+                   ((a.kind != Kind::Scalar && a.kind != Kind::Array) ||
+                    scalarType(a.glType).letter == scalarType(b.glType).letter);
+        }
+        if (!same)
+            fail(f.where, f.name + " is no alias of " + f.alias + ": their Java calls differ");
+        f.linked = core.linked;
+        f.hand = core.hand;
+        for (size_t i = 0; i < f.params.size(); i++) {
+            Param &p = f.params[i];
+            const Param &c = core.params[i];
+            p.count = c.count;
+            p.fixed = c.fixed;
+            p.countArgs = c.countArgs;
+            p.table = c.table;
+            p.dims = c.dims;
+            p.nullable = c.nullable;
+            p.kept = c.kept;
+            p.size = sizeOf(f, p);
+        }
+    }
 }
 
 void checkCounts(const Catalogue &cat)
@@ -463,6 +509,7 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
         cat.functions.push_back(f);
     }
     flushTable();
+    resolveAliases(cat);
     checkCounts(cat);
     return cat;
 }

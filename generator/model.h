@@ -93,6 +93,9 @@ struct Function {
     std::vector<Param> params;
     bool linked = false;
     bool hand = false;
+    // The core entry point whose modifiers an extension's line takes: the
+    // same call under the extension's name, bound by that name.
+    std::string alias;
     std::string where;  // FILE:LINE of its catalogue line
 
     bool overloaded() const;
