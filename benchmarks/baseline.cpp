@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -64,6 +65,43 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_ContextBenchmark_readPixelsInC(
     for (int i = 0; i < iterations; i++)
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return nanosSince(start);
+}
+
+// What the ARGB readback does to its two arrays, and nothing else: the
+// elements of both taken and given back with their contents.
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_ContextBenchmark_readARGBCopies(
+    JNIEnv *env, jclass, jbyteArray bytes, jintArray argb)
+{
+    jbyte *b = env->GetByteArrayElements(bytes, nullptr);
+    if (!b)
+        return;
+    jint *i = env->GetIntArrayElements(argb, nullptr);
+    if (i)
+        env->ReleaseIntArrayElements(argb, i, 0);
+    env->ReleaseByteArrayElements(bytes, b, 0);
+}
+
+// Nanoseconds for the iterations of the ARGB conversion in plain C: RGBA
+// bytes, bottom row first, into 0xAARRGGBB ints, top row first, both in C's
+// memory.
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_ContextBenchmark_convertARGBInC(
+    JNIEnv *, jclass, jint width, jint height, jint iterations)
+{
+    std::vector<unsigned char> rgba((size_t)width * (size_t)height * 4, 0x80);
+    std::vector<uint32_t> argb((size_t)width * (size_t)height);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < iterations; i++) {
+        const unsigned char *src = rgba.data();
+        for (jint r = 0; r < height; r++) {
+            uint32_t *row = argb.data() + (size_t)(height - 1 - r) * (size_t)width;
+            for (jint c = 0; c < width; c++, src += 4)
+                row[c] = (uint32_t)src[3] << 24 | (uint32_t)src[0] << 16 |
+                         (uint32_t)src[1] << 8 | src[2];
+        }
+    }
+    long long took = nanosSince(start);
+    // Keeps the conversion from being optimised away.
+    return argb[0] == 1 ? took + 1 : took;
 }
 
 } // extern "C"

@@ -110,11 +110,14 @@ jint glRenderMode(JNIEnv *env, TarvekGLProc entry, jint mode)
     Held state = kept::find();
     if (!state)
         return renderMode(mode);
-    GLint leaving = kept::glInteger(GL_RENDER_MODE);
-    // Only a buffer of the library's that the GL writes has anything to give.
-    const void *written = leaving == GL_FEEDBACK  ? kept::glPointer(GL_FEEDBACK_BUFFER_POINTER)
-                          : leaving == GL_SELECT ? kept::glPointer(GL_SELECTION_BUFFER_POINTER)
-                                                 : nullptr;
+    // Only a buffer of the library's that the GL writes has anything to
+    // give; a GL that refuses the queries refuses the mode change too.
+    GLint leaving = GL_RENDER;
+    const void *written = nullptr;
+    if (kept::readInteger(GL_RENDER_MODE, leaving) && leaving != GL_RENDER)
+        kept::readPointer(leaving == GL_FEEDBACK ? GL_FEEDBACK_BUFFER_POINTER
+                                                 : GL_SELECTION_BUFFER_POINTER,
+                          written);
     jint result = renderMode(mode);
     // What the GL wrote: result values or hit records, the whole buffer on overflow.
     if (leaving == GL_FEEDBACK && written && written == state->feedback.memory) {

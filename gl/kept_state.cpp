@@ -31,6 +31,13 @@ std::atomic<GetPointerv> getPointervEntry{nullptr};
 std::atomic<IsEnabled> isEnabledEntry{nullptr};
 std::atomic<ClientActiveTexture> clientActiveEntry{nullptr};
 
+// What a query is preset with: the GL leaves it where it refuses the query
+// (between glBegin and glEnd, a pname it lacks), and glGetError, which would
+// say so, would take the program's own error. No query of the mirror has a
+// negative answer, and no GL pointer is the library's own static.
+constexpr GLint kNoAnswer = INT32_MIN + 0x5A5A;
+const unsigned char noPointer = 0;
+
 bool haveQueries()
 {
     return queryEntry(getIntegervEntry, "glGetIntegerv") &&
@@ -38,27 +45,34 @@ bool haveQueries()
            queryEntry(isEnabledEntry, "glIsEnabled");
 }
 
+// Only where the GL answered another query of the same moment: a refused
+// glIsEnabled answers false, like a disabled array.
 bool glEnabled(GLenum cap)
 {
     IsEnabled is = queryEntry(isEnabledEntry, "glIsEnabled");
     return is && is(cap);
 }
 
-// Texture coordinate sets the client can address. Only queries the GL
-// answers without an error, so that no error of the caller's is disturbed.
+constexpr int kMostUnits = 32;
+
+// Texture coordinate sets the client can address; 0 while the GL refuses
+// to tell (glGetString answers null between glBegin and glEnd).
 int textureUnits()
 {
     const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
     const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+    if (!version)
+        return 0;
     int major = 0, minor = 0;
-    if (version)
-        std::sscanf(version, "%d.%d", &major, &minor);
+    std::sscanf(version, "%d.%d", &major, &minor);
     bool multitexture = major > 1 || (major == 1 && minor >= 3) ||
                         (extensions && std::strstr(extensions, "GL_ARB_multitexture"));
     if (!multitexture || !queryEntry(clientActiveEntry, "glClientActiveTextureARB"))
         return 1;
-    GLint units = glInteger(major >= 2 ? GL_MAX_TEXTURE_COORDS : GL_MAX_TEXTURE_UNITS_ARB);
-    return std::clamp<GLint>(units, 1, 32);
+    GLint units = 0;
+    if (!readInteger(major >= 2 ? GL_MAX_TEXTURE_COORDS : GL_MAX_TEXTURE_UNITS_ARB, units))
+        return 0;
+    return std::clamp<GLint>(units, 1, kMostUnits);
 }
 
 // What the GL reads of one element: size components of type, or one packed word.
@@ -116,23 +130,62 @@ void use(Binding *binding, int delta)
         binding->uses += delta;
 }
 
-void readSlot(ContextState &state, Slot &slot, const SlotQueries &q)
+// One client array as the GL holds it now; false, at the first query the GL
+// refuses, when it does not tell.
+bool readSlot(ContextState &state, Slot &now, const SlotQueries &q)
 {
-    Slot now;
+    now = Slot{};
+    // The pointer first: a GL that answers it answers glIsEnabled of a
+    // client array too (it refuses both only between glBegin and glEnd).
+    if (!readPointer(q.pointer, now.pointer))
+        return false;
     now.enabled = glEnabled(q.cap);
-    now.pointer = glPointer(q.pointer);
     now.binding = bindingAt(state, now.pointer);
-    if (now.binding) {
-        // Formats matter only where the library copies for the GL.
-        now.offset = static_cast<const unsigned char *>(now.pointer) - now.binding->memory;
-        GLint size = q.fixedSize ? q.fixedSize : glInteger(q.size);
-        now.elementBytes = q.type ? elementBytes(size, glInteger(q.type)) : 1;
-        GLint stride = glInteger(q.stride);
-        now.stride = stride > 0 ? stride : now.elementBytes;
+    if (!now.binding)
+        return true;
+    // Formats matter only where the library copies for the GL.
+    now.offset = static_cast<const unsigned char *>(now.pointer) - now.binding->memory;
+    GLint size = q.fixedSize, type = 0, stride = 0;
+    if ((!q.fixedSize && !readInteger(q.size, size)) || (q.type && !readInteger(q.type, type)) ||
+        !readInteger(q.stride, stride))
+        return false;
+    now.elementBytes = q.type ? elementBytes(size, type) : 1;
+    now.stride = stride > 0 ? stride : now.elementBytes;
+    return true;
+}
+
+// What sync reads back, all of it, before the mirror follows any; the
+// slots go to the state's readSlots.
+struct Readback {
+    int unitsSeen = 1;
+    GLint depth = 0;
+    const void *feedback = nullptr, *selection = nullptr;
+};
+
+// False when the GL refused a query: then nothing it tells can be trusted to
+// be the state after the call, and the mirror must not act on it.
+bool readBack(ContextState &state, Readback &now)
+{
+    for (int kind = kVertex; kind < kTexCoord; kind++)
+        if (!readSlot(state, state.readSlots[kind], kQueries[kind]))
+            return false;
+    // Only units that were ever client-active can hold an array of the library's.
+    ClientActiveTexture active = state.units > 1 ? clientActiveEntry.load() : nullptr;
+    GLint wasActive = GL_TEXTURE0;
+    if (active && !readInteger(GL_CLIENT_ACTIVE_TEXTURE, wasActive))
+        return false;
+    now.unitsSeen = std::clamp<int>(wasActive - GL_TEXTURE0 + 1, state.unitsSeen, state.units);
+    bool told = true;
+    for (int unit = 0; told && unit < now.unitsSeen; unit++) {
+        if (now.unitsSeen > 1)
+            active(GL_TEXTURE0 + unit);
+        told = readSlot(state, state.readSlots[kTexCoord + unit], kQueries[kTexCoord]);
     }
-    use(now.binding, 1);
-    use(slot.binding, -1);
-    slot = now;
+    if (now.unitsSeen > 1)
+        active(wasActive);
+    return told && readInteger(GL_CLIENT_ATTRIB_STACK_DEPTH, now.depth) &&
+           readPointer(GL_FEEDBACK_BUFFER_POINTER, now.feedback) &&
+           readPointer(GL_SELECTION_BUFFER_POINTER, now.selection);
 }
 
 void pushEntry(ContextState &state)
@@ -254,12 +307,13 @@ std::shared_ptr<ContextState> lookup(jlong key, void *mesa, JNIEnv *env)
         auto it = r.states.find(key);
         if (it != r.states.end()) {
             state = it->second;
-        } else if (env && haveQueries()) {
+        } else if (int units = env && haveQueries() ? textureUnits() : 0) {
             try {
                 state = std::make_shared<ContextState>();
                 env->GetJavaVM(&state->vm);
-                state->units = textureUnits();
+                state->units = units;
                 state->slots.resize(kTexCoord + state->units);
+                state->readSlots.resize(state->slots.size());
                 r.states.emplace(key, state);
             } catch (const std::bad_alloc &) {
                 throwOutOfMemory(env, "GL client state", sizeof(ContextState));
@@ -323,12 +377,16 @@ size_t letterBytes(char letter)
     }
 }
 
-const void *glPointer(GLenum pname)
+bool readPointer(GLenum pname, const void *&value)
 {
-    void *pointer = nullptr;
-    if (GetPointerv get = queryEntry(getPointervEntry, "glGetPointerv"))
+    GetPointerv get = queryEntry(getPointervEntry, "glGetPointerv");
+    void *pointer = const_cast<unsigned char *>(&noPointer);
+    if (get)
         get(pname, &pointer);
-    return pointer;
+    if (pointer == &noPointer)
+        return false;
+    value = pointer;
+    return true;
 }
 
 void throwOutOfMemory(JNIEnv *env, const char *func, size_t bytes)
@@ -340,12 +398,16 @@ void throwOutOfMemory(JNIEnv *env, const char *func, size_t bytes)
     throwText(env, "java/lang/OutOfMemoryError", text);
 }
 
-GLint glInteger(GLenum pname)
+bool readInteger(GLenum pname, GLint &value)
 {
-    GLint value = 0;
-    if (GetIntegerv get = queryEntry(getIntegervEntry, "glGetIntegerv"))
-        get(pname, &value);
-    return value;
+    GetIntegerv get = queryEntry(getIntegervEntry, "glGetIntegerv");
+    GLint answer = kNoAnswer;
+    if (get)
+        get(pname, &answer);
+    if (answer == kNoAnswer)
+        return false;
+    value = answer;
+    return true;
 }
 
 Held::Held(std::shared_ptr<ContextState> state) : state_(std::move(state))
@@ -425,32 +487,31 @@ Binding *bindingAt(ContextState &state, const void *pointer)
 
 void sync(JNIEnv *env, ContextState &state)
 {
-    for (int kind = kVertex; kind < kTexCoord; kind++)
-        readSlot(state, state.slots[kind], kQueries[kind]);
-    // Only units that were ever client-active can hold an array of the library's.
-    ClientActiveTexture active = state.units > 1 ? clientActiveEntry.load() : nullptr;
-    GLint wasActive = active ? glInteger(GL_CLIENT_ACTIVE_TEXTURE) : GL_TEXTURE0;
-    state.unitsSeen = std::clamp<int>(wasActive - GL_TEXTURE0 + 1, state.unitsSeen, state.units);
-    for (int unit = 0; unit < state.unitsSeen; unit++) {
-        if (state.unitsSeen > 1)
-            active(GL_TEXTURE0 + unit);
-        readSlot(state, state.slots[kTexCoord + unit], kQueries[kTexCoord]);
+    // A GL that refuses to tell has refused the call too (between glBegin
+    // and glEnd it refuses both): everything stays, and what the call was
+    // given is dropped by the next sync the GL answers.
+    Readback now;
+    if (!readBack(state, now))
+        return;
+    // Units never client-active hold nothing and were not read.
+    state.unitsSeen = now.unitsSeen;
+    for (size_t i = 0; i < size_t(kTexCoord + now.unitsSeen); i++) {
+        use(state.readSlots[i].binding, 1);
+        use(state.slots[i].binding, -1);
+        state.slots[i] = state.readSlots[i];
     }
-    if (state.unitsSeen > 1)
-        active(wasActive);
 
     // An entry the GL pushed keeps what was current then; one it popped
     // (also one of a destroyed context whose address came back) frees it.
-    size_t depth = std::clamp<GLint>(glInteger(GL_CLIENT_ATTRIB_STACK_DEPTH), 0, 64);
+    size_t depth = std::clamp<GLint>(now.depth, 0, 64);
     while (state.stack.size() > depth)
         popEntry(state);
     while (state.stack.size() < depth && !state.keepAll)
         pushEntry(state);
 
-    if (state.feedback.memory && glPointer(GL_FEEDBACK_BUFFER_POINTER) != state.feedback.memory)
+    if (state.feedback.memory && now.feedback != state.feedback.memory)
         releaseBuffer(env, state.feedback);
-    if (state.selection.memory &&
-        glPointer(GL_SELECTION_BUFFER_POINTER) != state.selection.memory)
+    if (state.selection.memory && now.selection != state.selection.memory)
         releaseBuffer(env, state.selection);
     collect(env, state);
 }
@@ -465,7 +526,9 @@ void releaseBuffer(JNIEnv *env, KeptBuffer &buffer)
 
 void settle(JNIEnv *env, KeptBuffer &current, KeptBuffer candidate, GLenum pname)
 {
-    if (candidate.memory && glPointer(pname) == candidate.memory) {
+    // A GL that refuses the query refused the call: the candidate never reached it.
+    const void *held = nullptr;
+    if (candidate.memory && readPointer(pname, held) && held == candidate.memory) {
         releaseBuffer(env, current);
         current = candidate;
     } else {

@@ -69,6 +69,7 @@ struct ContextState {
     int units = 1;                  // texture coordinate sets of the GL
     int unitsSeen = 1;              // those ever client-active, from the first
     std::vector<Slot> slots;        // kTexCoord + units entries
+    std::vector<Slot> readSlots;    // sync's reading of them, before it takes them
     std::vector<std::unique_ptr<Binding>> bindings;
     std::vector<std::vector<Binding *>> stack;  // one entry per pushed client attribute
     KeptBuffer feedback, selection;
@@ -103,7 +104,7 @@ Binding *newBinding(JNIEnv *env, ContextState &state, jarray array, char letter,
 
 // Reads the client-array state, the client attribute stack depth and the
 // feedback and selection pointers back from the GL, then drops what the GL
-// can no longer reach. Never between glBegin and glEnd: it calls glGet.
+// can no longer reach; changes nothing where the GL refuses a query.
 void sync(JNIEnv *env, ContextState &state);
 
 // Replaces current with candidate when the GL now holds candidate's memory
@@ -121,11 +122,11 @@ const char *slotName(const ContextState &state, size_t slot, char *text, size_t 
 // Throws OutOfMemoryError "FUNC: no memory for N bytes" unless one is pending.
 void throwOutOfMemory(JNIEnv *env, const char *func, size_t bytes);
 
-// The GL's pointer state; null when the GL lacks glGetPointerv.
-const void *glPointer(GLenum pname);
-
-// The GL's integer state; 0 when the GL lacks glGetIntegerv.
-GLint glInteger(GLenum pname);
+// The GL's pointer or integer state into value; false, value untouched, when
+// the GL refused the query (between glBegin and glEnd, a pname it lacks) or
+// lacks the entry point. Never takes the program's GL error.
+bool readPointer(GLenum pname, const void *&value);
+bool readInteger(GLenum pname, GLint &value);
 
 } // namespace tarvek::kept
 

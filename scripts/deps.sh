@@ -2,7 +2,9 @@
 # the tests need, when some are missing and this shell may install them.
 tarvek_install_deps() {
     local wanted="cmake g++ make openjdk-17-jdk-headless openjdk-17-jdk libgl-dev libglu1-mesa-dev libx11-dev
-        libgl1-mesa-dri libglx-mesa0 libgtest-dev googletest xvfb xauth junit5 khronos-api"
+        libgl1-mesa-dri libglx-mesa0 libgtest-dev googletest xvfb xauth junit5 khronos-api
+        maven libmaven-compiler-plugin-java libmaven-resources-plugin-java libmaven-jar-plugin-java
+        libmaven-install-plugin-java libsurefire-java"
     local missing=""
     for p in $wanted; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -5,13 +5,8 @@ set(select --scan-class-path ${TEST_JAR})
 if(SELECT)
   set(select --select-class ${SELECT})
 endif()
-# The sanitized build's libraries need their runtime loaded before the JVM's
-# own; the JVM's child JVMs inherit both settings.
-set(launch)
-if(DEFINED ENV{TARVEK_SANITIZER_PRELOAD})
-  set(launch ${CMAKE_COMMAND} -E env LD_PRELOAD=$ENV{TARVEK_SANITIZER_PRELOAD}
-    ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/jni_check.cmake)
+tarvek_jvm_launch(launch)
 # The JDK's XRender pipeline frees the picture of a disposed frame a second
 # time when a later collection reaches its surface; the server's refusal then
 # meets an unchecked Java call in the JDK's own X error path, which
@@ -28,5 +23,4 @@ execute_process(
           org.junit.platform.console.ConsoleLauncher
           --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests ${select}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-include(${CMAKE_CURRENT_LIST_DIR}/jni_check.cmake)
 tarvek_check_jni_run("${out}" "${err}" "${rc}" "the Java suite")

@@ -21,7 +21,10 @@ import java.util.function.Consumer;
  * yet) the loop waits, and it goes on when the canvas is shown again. It ends
  * only by {@link #stop()} or by an exception of the render step (a listener
  * of the canvas): that exception goes to the handler, when one is set, or
- * else is thrown by the next {@link #stop()}.
+ * else is printed with its stack trace on standard error at once and thrown
+ * by the next {@link #stop()}. A loop that has ended, from outside or from
+ * inside (a step that called stop(), an exception the handler took), can be
+ * started again.
  */
 public final class Animator {
     private static final long MEASURE_NANOS = TimeUnit.MILLISECONDS.toNanos(500);
@@ -91,13 +94,17 @@ public final class Animator {
     /**
      * Starts the loop on a new thread.
      *
-     * @throws IllegalStateException when it was started and not stopped since
+     * @throws IllegalStateException when the loop still runs, or when it ended
+     *         with an exception that {@link #stop()} has not thrown yet (the
+     *         exception is the cause)
      */
     public void start() {
         synchronized (lock) {
             if (thread != null)
                 throw new IllegalStateException("the animator was started and not stopped since");
-            failure = null;
+            if (failure != null)
+                throw new IllegalStateException(
+                        "the animator's loop ended with an exception that stop() has not thrown yet", failure);
             frames = 0;
             framesPerSecond = 0;
             running = true;
@@ -124,10 +131,10 @@ public final class Animator {
             lock.notifyAll();
             ending = thread;
         }
-        if (ending == null || ending == Thread.currentThread())
+        if (ending == Thread.currentThread())
             return;
         boolean interrupted = false;
-        while (true) {
+        while (ending != null) {
             try {
                 ending.join();
                 break;
@@ -222,9 +229,18 @@ public final class Animator {
                 synchronized (lock) {
                     failure = t;
                 }
+                // Seen when it happens, not only at a stop() that may come much later.
+                System.err.println("tarvek Animator: the render step threw, the loop has ended"
+                        + " (stop() throws the exception):");
+                t.printStackTrace();
             }
         } finally {
-            running = false;
+            // A loop ended from inside leaves the animator free to start again.
+            synchronized (lock) {
+                running = false;
+                if (thread == Thread.currentThread())
+                    thread = null;
+            }
         }
     }
 

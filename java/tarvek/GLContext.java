@@ -3,6 +3,9 @@ package tarvek;
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
 import java.lang.ref.Cleaner;
+import java.lang.ref.SoftReference;
+import java.util.concurrent.atomic.AtomicReference;
+import java.util.Objects;
 
 /**
  * A GLX rendering context: for the X window of a Java component, for a child
@@ -402,12 +405,14 @@ public class GLContext implements AutoCloseable {
     }
 
     /**
-     * Releases whatever context is current on the calling thread.
+     * Releases this context when it is the one current on the calling thread;
+     * a context current here that is another one stays current.
      *
-     * @return false when the X server refused or the context is not open
+     * @return true when this context was current here and is released; false
+     *         when it was not current here (or not open), or the X server refused
      */
     public boolean release() {
-        return gljFreeNative(displayHandle, windowHandle, glContext);
+        return isCurrent() && gljFreeNative(displayHandle, windowHandle, glContext);
     }
 
     /**
@@ -494,9 +499,10 @@ public class GLContext implements AutoCloseable {
     // Readback
 
     /**
-     * Reads a rectangle of the current context's picture as 0xAARRGGBB ints,
-     * top row first, as Java images hold them; from the back buffer of a
-     * double-buffered context, else from the front buffer.
+     * Reads a rectangle of this context's picture as 0xAARRGGBB ints, top row
+     * first, as Java images hold them; from the back buffer of a
+     * double-buffered context, else from the front buffer. The context must be
+     * current on the calling thread.
      *
      * @param x left edge in GL window coordinates
      * @param y bottom edge in GL window coordinates
@@ -505,22 +511,37 @@ public class GLContext implements AutoCloseable {
      * @return width x height pixels, row by row
      * @throws IllegalArgumentException when width or height is negative, x + width or
      *         y + height overflows an int, or the pixels do not fit into a Java array
+     * @throws GLException when this context is not current on the calling thread
      */
     public int[] readARGB(int x, int y, int width, int height) {
         checkRectangle(x, y, width, height);
         long count = (long) width * height;
         if (count * 4 > Integer.MAX_VALUE)
             throw new IllegalArgumentException("a read of " + width + " x " + height + " pixels does not fit into an array");
+        requireCurrent("read pixels");
         int[] argb = new int[(int) count];
         readInto(x, y, width, height, argb);
         return argb;
     }
 
+    private final AtomicReference<SoftReference<byte[]>> readScratch = new AtomicReference<>();
+
     // The native converts into argb; the bytes are its scratch for GL's RGBA.
+    // They are kept from one read to the next, softly, so that the collector
+    // may take them when memory runs short: a fresh array of 4 bytes a pixel
+    // at every read costs more than the conversion. A thread that finds them
+    // taken by another read makes its own.
     private void readInto(int x, int y, int width, int height, int[] argb) {
-        byte[] bytes = new byte[Math.multiplyExact(argb.length, 4)];
+        int needed = Math.multiplyExact(argb.length, 4);
+        SoftReference<byte[]> kept = readScratch.getAndSet(null);
+        byte[] bytes = kept == null ? null : kept.get();
+        if (bytes == null || bytes.length < needed) {
+            bytes = new byte[needed];
+            kept = new SoftReference<>(bytes);
+        }
         gljReadPixelGL2AWT(x, y, width, height, GLEnum.GL_RGBA, GLEnum.GL_UNSIGNED_BYTE,
                 doubleBuffer ? GLEnum.GL_BACK : GLEnum.GL_FRONT, bytes, argb);
+        readScratch.set(kept);
     }
 
     /**
@@ -544,15 +565,16 @@ public class GLContext implements AutoCloseable {
         checkRectangle(x, y, width, height);
         if ((long) width * height * 4 > Integer.MAX_VALUE)
             throw new IllegalArgumentException("a read of " + width + " x " + height + " pixels does not fit into an array");
-        if (!isCurrent())
-            throw new GLException("cannot read an image: the context is not current on this thread");
+        requireCurrent("read an image");
         BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
         readInto(x, y, width, height, ((DataBufferInt) image.getRaster().getDataBuffer()).getData());
         return image;
     }
 
     /**
-     * Reads a rectangle of the current context's picture as GL gives it, bottom row first.
+     * Reads a rectangle of this context's picture as GL gives it, bottom row
+     * first, in rows of width pixels without padding. The context must be
+     * current on the calling thread.
      *
      * @param x left edge in GL window coordinates
      * @param y bottom edge in GL window coordinates
@@ -561,14 +583,29 @@ public class GLContext implements AutoCloseable {
      * @param format the GL pixel format, for example {@code GL_RGBA}
      * @param type the GL component type, for example {@code GL_UNSIGNED_BYTE}
      * @param buffer the GL buffer to read, for example {@code GL_BACK}
-     * @param pixels receives the pixels; refused with a diagnostic line when too short
-     * @throws IllegalArgumentException when width or height is negative, or x + width or
-     *         y + height overflows an int
+     * @param pixels receives the pixels
+     * @throws IllegalArgumentException when width or height is negative, x + width or
+     *         y + height overflows an int, or pixels is shorter than the rectangle
+     * @throws NullPointerException when pixels is null
+     * @throws GLException when this context is not current on the calling thread
      */
     public void readPixels(int x, int y, int width, int height, int format, int type, int buffer,
             byte[] pixels) {
         checkRectangle(x, y, width, height);
+        Objects.requireNonNull(pixels, "pixels");
+        // The native reads with an alignment of 1 and rows of width pixels.
+        long needed = PixelLayout.transferBytes(2, 0, 0, 0, 1, 0, 0, width, height, 1, format, type);
+        if (needed > pixels.length)
+            throw new IllegalArgumentException("readPixels: pixels has " + pixels.length + " bytes, " + needed
+                    + " needed for " + width + " x " + height + " pixels");
+        requireCurrent("read pixels");
         gljReadPixelGL2AWT(x, y, width, height, format, type, buffer, pixels);
+    }
+
+    // The readbacks read the context current on the thread: only this one may be.
+    private void requireCurrent(String what) {
+        if (!isCurrent())
+            throw new GLException("cannot " + what + ": the context is not current on this thread");
     }
 
     private static void checkSize(int width, int height) {
@@ -605,6 +642,17 @@ public class GLContext implements AutoCloseable {
      */
     public static String getNativeVersion() {
         return gljGetNativeLibVersionNative();
+    }
+
+    /**
+     * The version of the Java library: the {@code Implementation-Version} of
+     * tarvek.jar's manifest, the version of the build (and of the Maven
+     * artifact) that made the jar.
+     *
+     * @return for example "2.4.1.0"; null when the classes were not loaded from tarvek.jar
+     */
+    public static String getLibraryVersion() {
+        return GLContext.class.getPackage().getImplementationVersion();
     }
 
     /**

@@ -12,7 +12,9 @@ import tarvek.GLFuncKoxJNI;
  * Prints what readback and context cycles cost, each against the same work
  * done in plain C in the same run:
  * gljReadPixelGL2AWT of 1024 x 1024 RGBA into a byte[] and into ARGB ints
- * against glReadPixels into C memory, and open + destroy cycles a second
+ * against glReadPixels into C memory; GLContext.readARGB against its floor,
+ * that C read plus an empty native of this library that takes and gives back
+ * the same two arrays plus the same conversion in C; and open + destroy cycles a second
  * against a GLX context made and freed by hand.
  */
 public final class ContextBenchmark {
@@ -29,6 +31,10 @@ public final class ContextBenchmark {
     private static native long readPixelsInC(int width, int height, int buffer, int iterations);
 
     private static native long openDestroyInC(int size, int iterations);
+
+    private static native void readARGBCopies(byte[] bytes, int[] argb);
+
+    private static native long convertARGBInC(int width, int height, int iterations);
 
     private static double median(double[] values) {
         double[] sorted = values.clone();
@@ -69,12 +75,20 @@ public final class ContextBenchmark {
         readPixelsInC(SIZE, SIZE, buffer, n);
         timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, buffer, bytes), n);
         timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, buffer, bytes, argb), n);
+        timed(() -> context.readARGB(0, 0, SIZE, SIZE), n);
+        timed(() -> readARGBCopies(bytes, argb), n);
+        convertARGBInC(SIZE, SIZE, n);
 
         // The three run back to back in every round, so that a load that
         // comes and goes on the machine weighs on all of them alike; the
         // ratios are the medians of each round's own ratios.
         double[] c = new double[READ_ROUNDS], toBytes = new double[READ_ROUNDS], toArgb = new double[READ_ROUNDS];
         double[] bytesRatio = new double[READ_ROUNDS], argbRatio = new double[READ_ROUNDS];
+        double[] readArgb = new double[READ_ROUNDS], floor = new double[READ_ROUNDS];
+        double[] floorRatio = new double[READ_ROUNDS], preallocatedRatio = new double[READ_ROUNDS];
+        double[] allocatedRatio = new double[READ_ROUNDS], allocation = new double[READ_ROUNDS];
+        double[] fresh = new double[READ_ROUNDS], freshRatio = new double[READ_ROUNDS];
+        int[][] last = new int[1][];
         for (int r = 0; r < READ_ROUNDS; r++) {
             c[r] = (double) readPixelsInC(SIZE, SIZE, buffer, n) / n;
             toBytes[r] = (double) timed(() -> context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA,
@@ -83,7 +97,25 @@ public final class ContextBenchmark {
                     GL_UNSIGNED_BYTE, buffer, bytes, argb), n) / n;
             bytesRatio[r] = toBytes[r] / c[r];
             argbRatio[r] = toArgb[r] / c[r];
+            readArgb[r] = (double) timed(() -> last[0] = context.readARGB(0, 0, SIZE, SIZE), n) / n;
+            floor[r] = c[r] + (double) timed(() -> readARGBCopies(bytes, argb), n) / n
+                    + (double) convertARGBInC(SIZE, SIZE, n) / n;
+            floorRatio[r] = readArgb[r] / floor[r];
+            if (last[0][0] != 0xFF336699)
+                throw new IllegalStateException("readARGB read " + Integer.toHexString(last[0][0]));
+            preallocatedRatio[r] = toArgb[r] / floor[r];
+            // What readARGB must do beyond the floor: make the array it returns.
+            allocation[r] = (double) timed(() -> last[0] = new int[SIZE * SIZE], n) / n;
+            allocatedRatio[r] = readArgb[r] / (floor[r] + allocation[r]);
+            // The read with a fresh byte scratch too, as readARGB made it at every read before.
+            fresh[r] = (double) timed(() -> {
+                last[0] = new int[SIZE * SIZE];
+                context.gljReadPixelGL2AWT(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, buffer,
+                        new byte[SIZE * SIZE * 4], last[0]);
+            }, n) / n;
+            freshRatio[r] = fresh[r] / floor[r];
         }
+
         if (argb[0] != 0xFF336699)
             throw new IllegalStateException("read back " + Integer.toHexString(argb[0]));
         context.destroy();
@@ -94,6 +126,17 @@ public final class ContextBenchmark {
         System.out.printf("  gljReadPixelGL2AWT byte[]  %8.3f ms   %.2f%n", median(toBytes) / 1e6, median(bytesRatio));
         System.out.printf("  gljReadPixelGL2AWT ARGB    %8.3f ms   %.2f   (the ARGB form adds %.0f%% to the C read)%n",
                 median(toArgb) / 1e6, median(argbRatio), (median(argbRatio) - 1) * 100);
+        System.out.printf("ARGB readback of %d x %d against its floor (the C read, the copies of the arrays,%n"
+                + "the conversion in C; goal 1.10), medians of the rounds' own ratios%n", SIZE, SIZE);
+        System.out.printf("  floor                      %8.3f ms   1.00%n", median(floor) / 1e6);
+        System.out.printf("  GLContext.readARGB         %8.3f ms   %.2f%s%n", median(readArgb) / 1e6,
+                median(floorRatio), median(floorRatio) > 1.10 ? "*" : "");
+        System.out.printf("  gljReadPixelGL2AWT ARGB    %8.3f ms   %.2f%s   (arrays made once)%n", median(toArgb) / 1e6,
+                median(preallocatedRatio), median(preallocatedRatio) > 1.10 ? "*" : "");
+        System.out.printf("  both arrays fresh          %8.3f ms   %.2f%s%n", median(fresh) / 1e6,
+                median(freshRatio), median(freshRatio) > 1.10 ? "*" : "");
+        System.out.printf("  new int[] of the result    %8.3f ms   readARGB against floor + it: %.2f%n",
+                median(allocation) / 1e6, median(allocatedRatio));
 
         int cycles = 20;
         if (openDestroyInC(64, 3) < 0)

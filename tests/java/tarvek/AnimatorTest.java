@@ -12,6 +12,9 @@ import java.awt.BorderLayout;
 import java.awt.EventQueue;
 import java.awt.Frame;
 import java.awt.Graphics;
+import java.io.ByteArrayOutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
 import org.junit.jupiter.api.AfterEach;
@@ -146,6 +149,74 @@ class AnimatorTest {
             }
             animator.start(); // a stopped animator starts again
             animator.stop();
+        }
+    }
+
+    @Test
+    void aFailureWithoutAHandlerIsPrintedWhenItHappensAndBlocksARestartUntilStop() throws Exception {
+        RuntimeException thrown = new IllegalStateException("frame 2 fails");
+        AtomicInteger steps = new AtomicInteger();
+        animator = new Animator(() -> {
+            if (steps.incrementAndGet() == 2)
+                throw thrown;
+            return true;
+        });
+        ByteArrayOutputStream captured = new ByteArrayOutputStream();
+        PrintStream err = System.err;
+        System.setErr(new PrintStream(captured, true, StandardCharsets.UTF_8));
+        try {
+            animator.start();
+            waitFor("the loop to end", () -> !animator.isRunning());
+            waitFor("the report", () -> captured.toString(StandardCharsets.UTF_8).contains("frame 2 fails"));
+        } finally {
+            System.setErr(err);
+        }
+        String printed = captured.toString(StandardCharsets.UTF_8);
+        assertTrue(printed.startsWith("tarvek Animator: the render step threw, the loop has ended"
+                + " (stop() throws the exception):\njava.lang.IllegalStateException: frame 2 fails\n"), printed);
+        assertTrue(printed.contains("\tat tarvek.AnimatorTest."), "with its stack trace: " + printed);
+
+        IllegalStateException refused = assertThrows(IllegalStateException.class, animator::start);
+        assertEquals("the animator's loop ended with an exception that stop() has not thrown yet",
+                refused.getMessage());
+        assertSame(thrown, refused.getCause());
+        assertSame(thrown, assertThrows(IllegalStateException.class, animator::stop), "still thrown by stop()");
+        animator.start();
+        waitFor("steps of the new loop", () -> steps.get() > 3);
+        animator.stop();
+    }
+
+    @Test
+    void aLoopEndedFromInsideStartsAgainWithoutAStop() throws Exception {
+        AtomicInteger steps = new AtomicInteger();
+        AtomicReference<Throwable> handled = new AtomicReference<>();
+        // Step 2 of each run ends the loop: by stop() on the animator's thread, or by an exception the handler takes.
+        for (String ending : new String[] {"stop", "handler"}) {
+            steps.set(0);
+            animator = new Animator(() -> {
+                if (steps.incrementAndGet() == 2) {
+                    if (ending.equals("stop"))
+                        animator.stop();
+                    else
+                        throw new IllegalStateException("taken by the handler");
+                }
+                return true;
+            }).setExceptionHandler(handled::set);
+            for (int run = 1; run <= 2; run++) {
+                animator.start();
+                waitFor("the loop to end", () -> !animator.isRunning());
+                waitFor("the loop's thread to let go", () -> {
+                    try {
+                        animator.start();
+                        return true;
+                    } catch (IllegalStateException e) {
+                        return false;
+                    }
+                });
+                animator.stop();
+                steps.set(0);
+            }
+            assertEquals(ending.equals("handler"), handled.get() != null, ending);
         }
     }
 

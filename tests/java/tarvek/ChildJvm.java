@@ -91,7 +91,12 @@ final class ChildJvm {
      * LD_LIBRARY_PATH, as a program started with a jar alone.
      */
     static Result runWithClassPath(String classPath, Class<?> main, String... args) {
-        return start(main, Map.of(), List.of(), classPath, true, true, args);
+        return runWithClassPath(classPath, List.of(), main, args);
+    }
+
+    /** Runs main as runWithClassPath does, with extra JVM options. */
+    static Result runWithClassPath(String classPath, List<String> jvmOptions, Class<?> main, String... args) {
+        return start(main, Map.of(), jvmOptions, classPath, true, true, args);
     }
 
     private static Result start(Class<?> main, Map<String, String> env, List<String> jvmOptions,

@@ -24,6 +24,7 @@ import java.util.stream.Stream;
 import javax.tools.JavaCompiler;
 import javax.tools.ToolProvider;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
 
 /**
  * Handles, fields and threads the natives must refuse, and their messages;
@@ -217,7 +218,8 @@ class ContextMisuseTest {
         for (Map.Entry<String, Integer> target : targets.entrySet()) {
             String name = target.getKey();
             result(name + " current", c.gljMakeCurrentNative(c.getDisplayHandle(), target.getValue(), c.getContextHandle()));
-            result(name + " release", c.release());
+            // The native releases whatever is current: after a refusal that may be nothing.
+            result(name + " release", c.gljFreeNative(c.getDisplayHandle(), 0, 0));
             result(name + " then own current", c.makeCurrent());
             shade += 0.25f;
             gl.glClearColor(0f, shade, 0f, 1f);
@@ -393,10 +395,14 @@ class ContextMisuseTest {
         assertEquals(before, XConnections.count());
     }
 
+    /** Where the test's own GLContext classes are compiled; removed after each test. */
+    @TempDir
+    Path compiled;
+
     /** Compiles a GLContext of the test's own: the real one without the named field. */
-    private static Path contextWithout(String field) {
+    private Path contextWithout(String field) {
         try {
-            Path dir = Files.createTempDirectory("tarvek-fields");
+            Path dir = Files.createDirectories(compiled.resolve(field));
             Path source = dir.resolve("tarvek/GLContext.java");
             Files.createDirectories(source.getParent());
             String library = System.getProperty("java.library.path") + "/libTarvekKoxGljJNI"

@@ -64,6 +64,68 @@ class ImageAndSwapTest extends XServerContextTest {
     }
 
     @Test
+    void theReadbacksAndTheReleaseActOnThisContextOnly() {
+        offscreen(4, 4);
+        try (GLContext other = new GLContext().setOffscreen(true).setSize(4, 4)) {
+            other.open(); // current here now, context is not
+            gl.glClearColor(0f, 1f, 0f, 1f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+            String[][] reads = {{"read pixels", "argb"}, {"read an image", "image"}, {"read pixels", "raw"}};
+            for (String[] read : reads) {
+                GLException e = assertThrows(GLException.class, () -> read(context, read[1]), read[1]);
+                assertEquals("cannot " + read[0] + ": the context is not current on this thread", e.getMessage());
+            }
+            assertFalse(context.release(), "not current here, so not released");
+            assertTrue(other.isCurrent(), "the current one stays current");
+            assertEquals(0xFF00FF00, other.readARGB(1, 1, 1, 1)[0], "and still renders");
+            assertTrue(other.release());
+            assertFalse(other.isCurrent());
+            assertFalse(other.release(), "released already");
+        }
+    }
+
+    private static void read(GLContext c, String how) {
+        switch (how) {
+        case "argb":
+            c.readARGB(0, 0, 1, 1);
+            break;
+        case "image":
+            c.readImage(0, 0, 1, 1);
+            break;
+        default:
+            c.readPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, GL_FRONT, new byte[4]);
+        }
+    }
+
+    @Test
+    void aPixelArrayShorterThanTheRectangleIsRefusedWithTheSizes() {
+        offscreen(4, 4);
+        // {width, height, format, type, bytes given, bytes needed}
+        int[][] cases = {
+            {3, 2, GL_RGBA, GL_UNSIGNED_BYTE, 23, 24},
+            {3, 2, GL_RGB, GL_UNSIGNED_BYTE, 17, 18}, // rows unpadded: 3 x 3 bytes
+            {4, 4, GL_DEPTH_COMPONENT, GL_FLOAT, 0, 64},
+            {4, 1, GL_LUMINANCE_ALPHA, GL_UNSIGNED_SHORT, 15, 16},
+        };
+        for (int[] c : cases) {
+            IllegalArgumentException e = assertThrows(IllegalArgumentException.class, () -> context.readPixels(
+                    0, 0, c[0], c[1], c[2], c[3], GL_FRONT, new byte[c[4]]));
+            assertEquals("readPixels: pixels has " + c[4] + " bytes, " + c[5] + " needed for " + c[0] + " x "
+                    + c[1] + " pixels", e.getMessage());
+            byte[] enough = new byte[c[5]];
+            Arrays.fill(enough, (byte) 0x55);
+            context.readPixels(0, 0, c[0], c[1], c[2], c[3], GL_FRONT, enough);
+        }
+        gl.glClearColor(1f, 0f, 0f, 1f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glFinish();
+        byte[] rgb = new byte[18];
+        context.readPixels(0, 0, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, GL_BACK, rgb);
+        assertEquals(Arrays.toString(new byte[] {-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0}),
+                Arrays.toString(rgb), "an exact array is filled");
+    }
+
+    @Test
     void theSwapIntervalAnswersWhetherAnExtensionTookIt() {
         String extensions = XWindowFixture.glxExtensions();
         boolean offered = Arrays.stream(extensions.split(" ")).anyMatch(name -> name.equals("GLX_EXT_swap_control")

@@ -153,6 +153,7 @@ class KeptArraysTest extends KeptTestContext {
         GLContext first = context;
         try (GLContext second = new GLContext().setOffscreen(true).setSize(SIZE, SIZE)) {
             second.open();
+            context = second; // the pictures are read from the context current here
             gl.glViewport(0, 0, SIZE, SIZE);
             gl.glColor3f(1f, 1f, 1f);
             // Nothing is enabled here: the first context's arrays are not this one's.
@@ -160,11 +161,15 @@ class KeptArraysTest extends KeptTestContext {
             assertEquals(0, litPixels(takePicture()));
             vertices(RIGHT.clone());
             assertTrue(first.makeCurrent());
+            context = first;
             gl.glDrawArrays(GL_TRIANGLES, 0, 3);
             assertDrawnAsByC(LEFT, null);
             assertTrue(second.makeCurrent());
+            context = second;
             gl.glDrawArrays(GL_TRIANGLES, 0, 3);
             assertDrawnAsByC(RIGHT, null);
+        } finally {
+            context = first;
         }
         assertTrue(first.makeCurrent());
         assertNoGLError();

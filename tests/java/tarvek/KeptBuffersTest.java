@@ -20,7 +20,6 @@ class KeptBuffersTest extends KeptTestContext {
     /** Two triangles: left half, right half. */
     private static final float[] XY = {-0.9f, -0.9f, -0.1f, -0.9f, -0.5f, 0.9f,
         0.1f, -0.9f, 0.9f, -0.9f, 0.5f, 0.9f};
-    private static final float UNTOUCHED = -99f;
 
     /** The scene of KeptReference.feedback, from Java arrays. */
     private void feedbackScene(float[] xy) {
@@ -48,9 +47,7 @@ class KeptBuffersTest extends KeptTestContext {
         churn();
         int values = gl.glRenderMode(GL_RENDER);
         assertEquals((int) reference[0], values);
-        assertArrayEquals(expected, Arrays.copyOf(buffer, expected.length));
-        for (int i = expected.length; i < buffer.length; i++)
-            assertEquals(UNTOUCHED, buffer[i], "element " + i + " past what the GL wrote");
+        assertWrittenAsForC(expected, buffer);
         assertNoGLError();
     }
 

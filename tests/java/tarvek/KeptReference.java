@@ -24,4 +24,11 @@ final class KeptReference {
      * on the first triangle of xy, 2 on a point outside the view, 3 on the second.
      */
     static native int[] select(int size, float[] xy);
+
+    /**
+     * glRenderMode's result, the GL error that the named refused client-state
+     * call raised, then what the GL writes in feedback mode (GL_2D, 64 values)
+     * for the scene of KeptRefusedCallsTest; null for a name it does not know.
+     */
+    static native float[] refusedCall(String name);
 }

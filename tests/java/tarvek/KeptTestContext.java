@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
 
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
@@ -13,6 +14,8 @@ import org.junit.jupiter.api.BeforeEach;
 /** A fresh offscreen context of the library per test, and what the kept-pointer tests share. */
 abstract class KeptTestContext {
     static final int SIZE = 32;
+    /** What a buffer holds where the GL is not to write. */
+    static final float UNTOUCHED = -99f;
 
     final GLFunc gl = new GLFuncKoxJNI();
     GLContext context;
@@ -67,6 +70,13 @@ abstract class KeptTestContext {
             garbage.clear();
             System.gc();
         }
+    }
+
+    /** The buffer, filled with UNTOUCHED before, holds what the GL gave C and nothing past it. */
+    static void assertWrittenAsForC(float[] expected, float[] buffer) {
+        assertArrayEquals(expected, Arrays.copyOf(buffer, expected.length));
+        for (int i = expected.length; i < buffer.length; i++)
+            assertEquals(UNTOUCHED, buffer[i], "element " + i + " past what the GL wrote");
     }
 
     void assertNoGLError() {
