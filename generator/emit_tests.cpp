@@ -162,7 +162,7 @@ std::string emitRow(const Catalogue &cat, const Native &n)
     const Function &f = *n.f;
     Choice c = chooseArguments(cat, f);
     std::string out = "        rows.add(new GLNativeRow(\"" + f.name + "\", \"" + n.descriptor() +
-                      "\", " + (f.hand ? "true" : "false") + ")";
+                      "\", " + (f.hand || f.keptPointer() ? "true" : "false") + ")";
     for (size_t i = 0; i < f.params.size(); i++) {
         const Param &p = f.params[i];
         if (!p.isArray()) {

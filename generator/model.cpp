@@ -13,6 +13,16 @@ bool Function::overloaded() const
     return false;
 }
 
+const Param *Function::keptPointer() const
+{
+    if (hand)
+        return nullptr;
+    for (const Param &p : params)
+        if (p.kept && p.input && p.isArray())
+            return &p;
+    return nullptr;
+}
+
 std::string Function::prototype() const
 {
     std::string out = returnType + (returnType.back() == '*' ? "" : " ") + name + "(";

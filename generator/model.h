@@ -99,6 +99,9 @@ struct Function {
     std::string where;  // FILE:LINE of its catalogue line
 
     bool overloaded() const;
+    // The input array whose pointer the GL keeps for a client array, in a
+    // generated wrapper: it gets library memory in the array's place.
+    const Param *keptPointer() const;
     std::string prototype() const;  // C prototype, as in the catalogue
     // C function pointer type; with a name, the declarator of a typedef of it.
     std::string entryType(const std::string &typeName = "") const;
