@@ -129,13 +129,15 @@ CountExpr CountExpr::number(int64_t n)
     return e;
 }
 
-CountExpr CountExpr::parameter(const std::string &name)
+CountExpr CountExpr::leaf(Kind kind, const std::string &name)
 {
     CountExpr e;
-    e.kind_ = Kind::Parameter;
+    e.kind_ = kind;
     e.name_ = name;
     return e;
 }
+
+CountExpr CountExpr::parameter(const std::string &name) { return leaf(Kind::Parameter, name); }
 
 CountExpr CountExpr::product(CountExpr a, CountExpr b)
 {
@@ -175,13 +177,7 @@ CountExpr CountExpr::difference(CountExpr a, CountExpr b)
     return e;
 }
 
-CountExpr CountExpr::word(const std::string &text)
-{
-    CountExpr e;
-    e.kind_ = Kind::Word;
-    e.name_ = text;
-    return e;
-}
+CountExpr CountExpr::word(const std::string &text) { return leaf(Kind::Word, text); }
 
 CountExpr CountExpr::table(const std::string &table, CountExpr key)
 {
@@ -286,9 +282,7 @@ std::string CountExpr::print(const Dialect &d, bool operand) const
 
 std::string CountExpr::print(const Dialect &dialect) const { return print(dialect, false); }
 
-namespace {
-
-std::string called(const std::string &name, const std::vector<std::string> &operands)
+std::string CountExpr::called(const std::string &name, const std::vector<std::string> &operands)
 {
     std::string out = name + "(";
     for (size_t i = 0; i < operands.size(); ++i)
@@ -296,14 +290,16 @@ std::string called(const std::string &name, const std::vector<std::string> &oper
     return out + ")";
 }
 
+namespace {
+
 CountExpr::Dialect plain(bool java, const CountExpr::Naming &naming)
 {
     CountExpr::Dialect d;
     d.naming = naming;
     d.widen = java ? [](const std::string &v) { return "(long) " + v; }
                    : [](const std::string &v) { return "int64_t(" + v + ")"; };
-    d.table = [](const std::string &t, const std::string &key) { return called(t, {key}); };
-    d.rule = called;
+    d.table = [](const std::string &t, const std::string &key) { return CountExpr::called(t, {key}); };
+    d.rule = CountExpr::called;
     return d;
 }
 

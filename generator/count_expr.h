@@ -72,6 +72,8 @@ public:
         std::function<std::string(const std::string &rule, const std::vector<std::string> &)> rule;
     };
     std::string print(const Dialect &dialect) const;
+    // NAME(a, b, ...): how a dialect most often writes a rule.
+    static std::string called(const std::string &name, const std::vector<std::string> &operands);
 
     // The count for these parameter values; nothing for COMPSIZE, for a
     // parameter the lookup does not know, or for a division by zero.
@@ -92,6 +94,7 @@ private:
     std::vector<CountExpr> operands_;
 
     std::string print(const Dialect &dialect, bool operand) const;
+    static CountExpr leaf(Kind kind, const std::string &name);
 };
 
 } // namespace glgen

@@ -23,23 +23,13 @@ const std::string &argName(const Function &f, int index)
 CountExpr::Dialect cppDialect(const Function &f, const Param &p, std::string *decls)
 {
     CountExpr::Dialect d;
-    d.naming = [&f](const std::string &name) {
-        for (const Param &q : f.params)
-            if (q.name == name)
-                return q.javaName;
-        fail(f.where, "a count of no parameter " + name);
-    };
+    d.naming = [&f](const std::string &name) { return f.javaNameOf(name); };
     d.widen = [](const std::string &v) { return "(jlong)" + v; };
     d.table = [](const std::string &table, const std::string &key) {
         return tableFunction(table) + "(" + key + ")";
     };
     d.rule = [&f, &p, decls](const std::string &rule, const std::vector<std::string> &a) {
-        auto called = [&a](const std::string &name) {
-            std::string out = name + "(";
-            for (size_t i = 0; i < a.size(); i++)
-                out += (i ? ", " : "") + a[i];
-            return out + ")";
-        };
+        auto called = [&a](const std::string &name) { return CountExpr::called(name, a); };
         if (rule == "state")
             return "tarvek::stateValue(tarvek_state_" + a.at(0) + "(" + a.at(1) + "))";
         if (rule == "mapValues")
@@ -86,17 +76,23 @@ const PnameTable *openTable(const Catalogue &cat, const Param &p)
     return t.open ? &t : nullptr;
 }
 
+// The paths that give the GL memory of the library's handle one array and no result.
+void requireOnlyArrayAndNoResult(const Function &f, const Param &only, const std::string &what)
+{
+    for (const Param &q : f.params)
+        if (q.isArray() && &q != &only)
+            fail(f.where, f.name + ": " + what + " in a call with another array");
+    if (f.result != Result::Void)
+        fail(f.where, f.name + ": " + what + " in a call with a result");
+}
+
 // A value that an open table does not count: the GL gets a block of the
 // library's, and the Java array gives or takes its own length's worth. Off the
 // path of the listed values, whose cost stays one comparison.
 std::string emitBlockPath(const Native &n, const Param &p, const PnameTable &t)
 {
     const Function &f = *n.f;
-    for (const Param &q : f.params)
-        if (q.isArray() && &q != &p)
-            fail(f.where, f.name + ": an open pnames table counts the only array");
-    if (f.result != Result::Void)
-        fail(f.where, f.name + ": an open pnames table in a call with a result");
+    requireOnlyArrayAndNoResult(f, p, "an open pnames table");
     const std::string value = argName(f, p.countArgs.at(0));
     const std::string block = "block_" + p.javaName;
     std::string out = "    if (__builtin_expect(count_" + p.javaName + " < 0, 0)) {\n";
@@ -174,11 +170,7 @@ std::string pixelCheck(const Native &n, const Param &p, const std::string &missi
 std::string emitKeptPointerCall(const Native &n, const Param &kept)
 {
     const Function &f = *n.f;
-    for (const Param &p : f.params)
-        if (p.isArray() && &p != &kept)
-            fail(f.where, f.name + ": a kept pointer call with another array");
-    if (f.result != Result::Void)
-        fail(f.where, f.name + ": a kept pointer call with a result");
+    requireOnlyArrayAndNoResult(f, kept, "a kept pointer");
     return "    tarvek::hand::setPointer(env, \"" + f.name + "\", " + kept.javaName + ", '" +
            n.elementLetter(kept) + "', [&](const void *memory) {\n        " +
            entryCall(f, [](const Param &) { return std::string("memory"); }) + ";\n    });\n";
@@ -338,6 +330,11 @@ void emitCounts(const Catalogue &cat, const std::string &outDir)
                "static inline jlong tarvek_map_values(GLenum target, GLenum query,\n"
                "                                      void (*orders)(GLenum, GLenum, GLint *))\n{\n" +
                mapValuesBody("const jlong", "GLint order[2]", "orders(target, GL_ORDER, order)", callTable) + "}\n\n";
+    out += "// Bytes of one element of a Java array by its descriptor letter; 0 for none.\n"
+           "static inline jlong tarvek_letter_bytes(char letter)\n{\n    switch (letter) {\n";
+    for (char letter : untypedLetters)
+        out += std::string("    case '") + letter + "': return " + std::to_string(letterSize(letter)) + ";\n";
+    out += "    default: return 0;\n    }\n}\n\n";
     out += "// Elements of size bytes that hold count bytes.\n"
            "static inline jlong tarvek_elements(jlong bytes, jlong size)\n"
            "{\n    return bytes <= 0 ? bytes : (bytes + size - 1) / size;\n}\n\n#endif\n";

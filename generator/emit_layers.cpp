@@ -49,31 +49,23 @@ std::string javaTableFunction(const std::string &table)
 CountExpr::Dialect javaDialect(const Function &f)
 {
     CountExpr::Dialect d;
-    d.naming = [&f](const std::string &name) {
-        for (const Param &q : f.params)
-            if (q.name == name)
-                return q.javaName;
-        fail(f.where, "a count of no parameter " + name);
-    };
+    d.naming = [&f](const std::string &name) { return f.javaNameOf(name); };
     d.widen = [](const std::string &v) { return "(long) " + v; };
     d.table = [](const std::string &table, const std::string &key) {
         return javaTableFunction(table) + "(" + key + ")";
     };
     d.rule = [&f](const std::string &rule, const std::vector<std::string> &a) {
-        auto called = [&a](const std::string &name, const std::string &first) {
-            std::string out = name + "(" + first;
-            for (size_t i = 0; i < a.size(); i++)
-                out += (i || !first.empty() ? ", " : "") + a[i];
-            return out + ")";
-        };
         if (rule == "state")
             return javaTableFunction(a.at(0)) + "(" + a.at(1) + ")";
         if (rule == "mapValues")
-            return called("mapValues", "");
-        if (rule == "imageBytes" || rule == "texImageBytes")
-            return called("PixelStore." + rule, "gl");
+            return CountExpr::called("mapValues", a);
+        if (rule == "imageBytes" || rule == "texImageBytes") {
+            std::vector<std::string> withGL = {"gl"};
+            withGL.insert(withGL.end(), a.begin(), a.end());
+            return CountExpr::called("PixelStore." + rule, withGL);
+        }
         if (rule == "atLeastOne")
-            return called("PixelStore.atLeastOne", "");
+            return CountExpr::called("PixelStore.atLeastOne", a);
         if (rule == "targetParameter")
             return "PixelStore.answer(v -> gl." + a.at(0) + "(" + a.at(1) + ", " + a.at(2) + ", v))";
         fail(f.where, "no Java form of the count rule " + rule);

@@ -196,10 +196,11 @@ std::string checkExpression(const Entry &e, const glgen::CountExpr &count, bool 
         fail(e.name, "GLU checks have no table " + table);
     };
     d.rule = [&e, limit](const std::string &rule, const std::vector<std::string> &operands) {
-        std::string out = "tarvek::glu::" + rule + "(" + (limit ? "env, \"" + e.name + "\"" : "");
-        for (size_t i = 0; i < operands.size(); ++i)
-            out += (i || limit ? ", " : "") + operands[i];
-        return out + ")";
+        std::vector<std::string> all;
+        if (limit)
+            all = {"env", "\"" + e.name + "\""};
+        all.insert(all.end(), operands.begin(), operands.end());
+        return glgen::CountExpr::called("tarvek::glu::" + rule, all);
     };
     return count.print(d);
 }

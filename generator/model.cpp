@@ -23,6 +23,14 @@ const Param *Function::keptPointer() const
     return nullptr;
 }
 
+std::string Function::javaNameOf(const std::string &cName) const
+{
+    for (const Param &p : params)
+        if (p.name == cName)
+            return p.javaName;
+    fail(where, "a count of no parameter " + cName);
+}
+
 std::string Function::prototype() const
 {
     std::string out = returnType + (returnType.back() == '*' ? "" : " ") + name + "(";

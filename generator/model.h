@@ -102,6 +102,8 @@ struct Function {
     // The input array whose pointer the GL keeps for a client array, in a
     // generated wrapper: it gets library memory in the array's place.
     const Param *keptPointer() const;
+    // The Java name of the parameter of this C name; a catalogue error if none.
+    std::string javaNameOf(const std::string &cName) const;
     std::string prototype() const;  // C prototype, as in the catalogue
     // C function pointer type; with a name, the declarator of a typedef of it.
     std::string entryType(const std::string &typeName = "") const;

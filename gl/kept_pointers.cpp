@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include "gl_counts.h"
 #include "kept_state.h"
 #include "tarvek_lend.h"
 
@@ -130,18 +131,10 @@ void drawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint cou
     as<void (*)(GLenum, GLint, GLsizei)>(entry)(mode, first, count);
 }
 
+// Bytes of an index of the type; 0 for a type the GL refuses.
 size_t indexBytes(jint type)
 {
-    switch (type) {
-    case GL_UNSIGNED_BYTE:
-        return 1;
-    case GL_UNSIGNED_SHORT:
-        return 2;
-    case GL_UNSIGNED_INT:
-        return 4;
-    default:
-        return 0;
-    }
+    return size_t(tarvek_count_indextype(GLenum(type)));
 }
 
 // The smallest and largest of count indices of the type.
