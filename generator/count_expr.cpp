@@ -9,7 +9,7 @@ namespace {
 
 class Parser {
 public:
-    explicit Parser(const std::string &text) : s_(text) {}
+    Parser(const std::string &text, bool rules) : s_(text), rules_(rules) {}
 
     CountExpr whole()
     {
@@ -22,6 +22,7 @@ public:
 
 private:
     const std::string &s_;
+    bool rules_;
     size_t pos_ = 0;
 
     [[noreturn]] void fail(const std::string &what) const
@@ -89,6 +90,17 @@ private:
             return inner;
         }
         std::string name = identifier();
+        if (rules_ && name != "COMPSIZE" && take('(')) {
+            std::vector<CountExpr> operands;
+            if (!take(')')) {
+                do
+                    operands.push_back(expression());
+                while (take(','));
+                if (!take(')'))
+                    fail("a \")\" is missing after " + name + "'s operands");
+            }
+            return CountExpr::rule(name, std::move(operands));
+        }
         if (name != "COMPSIZE")
             return CountExpr::parameter(name);
         if (!take('('))
@@ -107,7 +119,7 @@ private:
 
 } // namespace
 
-CountExpr CountExpr::parse(const std::string &text) { return Parser(text).whole(); }
+CountExpr CountExpr::parse(const std::string &text, bool rules) { return Parser(text, rules).whole(); }
 
 CountExpr CountExpr::number(int64_t n)
 {
@@ -117,13 +129,15 @@ CountExpr CountExpr::number(int64_t n)
     return e;
 }
 
-CountExpr CountExpr::parameter(const std::string &name)
+CountExpr CountExpr::leaf(Kind kind, const std::string &name)
 {
     CountExpr e;
-    e.kind_ = Kind::Parameter;
+    e.kind_ = kind;
     e.name_ = name;
     return e;
 }
+
+CountExpr CountExpr::parameter(const std::string &name) { return leaf(Kind::Parameter, name); }
 
 CountExpr CountExpr::product(CountExpr a, CountExpr b)
 {
@@ -149,6 +163,50 @@ CountExpr CountExpr::compsize(std::vector<std::string> parameters)
     return e;
 }
 
+CountExpr CountExpr::sum(CountExpr a, CountExpr b)
+{
+    CountExpr e = product(std::move(a), std::move(b));
+    e.kind_ = Kind::Sum;
+    return e;
+}
+
+CountExpr CountExpr::difference(CountExpr a, CountExpr b)
+{
+    CountExpr e = product(std::move(a), std::move(b));
+    e.kind_ = Kind::Difference;
+    return e;
+}
+
+CountExpr CountExpr::word(const std::string &text) { return leaf(Kind::Word, text); }
+
+CountExpr CountExpr::table(const std::string &table, CountExpr key)
+{
+    CountExpr e;
+    e.kind_ = Kind::Table;
+    e.name_ = table;
+    e.operands_ = {std::move(key)};
+    return e;
+}
+
+CountExpr CountExpr::guarded(CountExpr value, std::vector<CountExpr> guards)
+{
+    CountExpr e;
+    e.kind_ = Kind::Guarded;
+    e.operands_ = {std::move(value)};
+    for (CountExpr &g : guards)
+        e.operands_.push_back(std::move(g));
+    return e;
+}
+
+CountExpr CountExpr::rule(const std::string &name, std::vector<CountExpr> operands)
+{
+    CountExpr e;
+    e.kind_ = Kind::Rule;
+    e.name_ = name;
+    e.operands_ = std::move(operands);
+    return e;
+}
+
 std::vector<std::string> CountExpr::parameters() const
 {
     std::vector<std::string> names;
@@ -161,35 +219,94 @@ std::vector<std::string> CountExpr::parameters() const
     return names;
 }
 
-std::string CountExpr::print(bool java, const Naming &naming, bool operand) const
+namespace {
+
+bool isArithmetic(CountExpr::Kind k, bool additive)
+{
+    using K = CountExpr::Kind;
+    return additive ? k == K::Sum || k == K::Difference : k == K::Product || k == K::Quotient;
+}
+
+} // namespace
+
+std::string CountExpr::print(const Dialect &d, bool operand) const
 {
     switch (kind_) {
     case Kind::Number:
         return std::to_string(number_);
     case Kind::Parameter:
-        if (!operand)
-            return naming(name_);
-        return java ? "(long) " + naming(name_) : "int64_t(" + naming(name_) + ")";
+        return operand ? d.widen(d.naming(name_)) : d.naming(name_);
+    case Kind::Word:
+        return name_;
     case Kind::Product:
     case Kind::Quotient: {
-        const CountExpr &right = operands_[1];
-        std::string r = right.print(java, naming, true);
-        if (right.kind_ == Kind::Product || right.kind_ == Kind::Quotient)
+        const CountExpr &left = operands_[0], &right = operands_[1];
+        std::string l = left.print(d, true), r = right.print(d, true);
+        if (isArithmetic(left.kind_, true))
+            l = "(" + l + ")";
+        if (isArithmetic(right.kind_, false) || isArithmetic(right.kind_, true))
             r = "(" + r + ")";
-        return operands_[0].print(java, naming, true) + (kind_ == Kind::Product ? " * " : " / ") + r;
+        return l + (kind_ == Kind::Product ? " * " : " / ") + r;
+    }
+    case Kind::Sum:
+    case Kind::Difference: {
+        const CountExpr &right = operands_[1];
+        std::string r = right.print(d, true);
+        if (isArithmetic(right.kind_, true))
+            r = "(" + r + ")";
+        return operands_[0].print(d, true) + (kind_ == Kind::Sum ? " + " : " - ") + r;
+    }
+    case Kind::Table:
+        return d.table(name_, operands_[0].print(d, false));
+    case Kind::Guarded: {
+        std::string guards;
+        for (size_t i = 1; i < operands_.size(); ++i)
+            guards += (i > 1 ? " || " : "") + operands_[i].print(d, false) + " <= 0";
+        return "(" + guards + " ? 0 : " + operands_[0].print(d, false) + ")";
+    }
+    case Kind::Rule: {
+        std::vector<std::string> printed;
+        for (const CountExpr &o : operands_)
+            printed.push_back(o.print(d, false));
+        return d.rule(name_, printed);
     }
     case Kind::Compsize: {
         std::string call = "COMPSIZE(";
         for (size_t i = 0; i < operands_.size(); ++i)
-            call += (i ? ", " : "") + naming(operands_[i].name_);
+            call += (i ? ", " : "") + d.naming(operands_[i].name_);
         return call + ")";
     }
     }
     return "";
 }
 
-std::string CountExpr::cpp(const Naming &naming) const { return print(false, naming, false); }
-std::string CountExpr::java(const Naming &naming) const { return print(true, naming, false); }
+std::string CountExpr::print(const Dialect &dialect) const { return print(dialect, false); }
+
+std::string CountExpr::called(const std::string &name, const std::vector<std::string> &operands)
+{
+    std::string out = name + "(";
+    for (size_t i = 0; i < operands.size(); ++i)
+        out += (i ? ", " : "") + operands[i];
+    return out + ")";
+}
+
+namespace {
+
+CountExpr::Dialect plain(bool java, const CountExpr::Naming &naming)
+{
+    CountExpr::Dialect d;
+    d.naming = naming;
+    d.widen = java ? [](const std::string &v) { return "(long) " + v; }
+                   : [](const std::string &v) { return "int64_t(" + v + ")"; };
+    d.table = [](const std::string &t, const std::string &key) { return CountExpr::called(t, {key}); };
+    d.rule = CountExpr::called;
+    return d;
+}
+
+} // namespace
+
+std::string CountExpr::cpp(const Naming &naming) const { return print(plain(false, naming)); }
+std::string CountExpr::java(const Naming &naming) const { return print(plain(true, naming)); }
 
 static std::string asNamed(const std::string &name) { return name; }
 std::string CountExpr::cpp() const { return cpp(asNamed); }
@@ -197,18 +314,51 @@ std::string CountExpr::java() const { return java(asNamed); }
 
 std::optional<int64_t> CountExpr::evaluate(const Lookup &lookup) const
 {
+    return evaluate(lookup, [](const std::string &, const std::string &) { return std::nullopt; });
+}
+
+std::optional<int64_t> CountExpr::constant() const
+{
+    return evaluate([](const std::string &) { return std::nullopt; });
+}
+
+std::optional<int64_t> CountExpr::evaluate(const Lookup &lookup, const TableLookup &tables) const
+{
     switch (kind_) {
     case Kind::Number:
         return number_;
     case Kind::Parameter:
         return lookup(name_);
+    case Kind::Word:
+    case Kind::Rule:
+        return std::nullopt;
+    case Kind::Table:
+        if (operands_[0].kind_ != Kind::Parameter)
+            return std::nullopt;
+        return tables(name_, operands_[0].name_);
+    case Kind::Guarded: {
+        for (size_t i = 1; i < operands_.size(); ++i) {
+            std::optional<int64_t> g = operands_[i].evaluate(lookup, tables);
+            if (!g)
+                return std::nullopt;
+            if (*g <= 0)
+                return 0;
+        }
+        return operands_[0].evaluate(lookup, tables);
+    }
+    case Kind::Sum:
+    case Kind::Difference:
     case Kind::Product:
     case Kind::Quotient: {
-        std::optional<int64_t> a = operands_[0].evaluate(lookup);
-        std::optional<int64_t> b = operands_[1].evaluate(lookup);
+        std::optional<int64_t> a = operands_[0].evaluate(lookup, tables);
+        std::optional<int64_t> b = operands_[1].evaluate(lookup, tables);
         if (!a || !b)
             return std::nullopt;
         int64_t r;
+        if (kind_ == Kind::Sum)
+            return __builtin_add_overflow(*a, *b, &r) ? std::nullopt : std::optional<int64_t>(r);
+        if (kind_ == Kind::Difference)
+            return __builtin_sub_overflow(*a, *b, &r) ? std::nullopt : std::optional<int64_t>(r);
         if (kind_ == Kind::Product)
             return __builtin_mul_overflow(*a, *b, &r) ? std::nullopt : std::optional<int64_t>(r);
         if (*b == 0 || (*a == INT64_MIN && *b == -1))

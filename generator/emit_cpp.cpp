@@ -1,6 +1,8 @@
 // The C++ side: the natives, their counts, the export list, the header proof.
 #include "emitters.h"
 
+#include <algorithm>
+
 namespace glgen {
 
 namespace {
@@ -15,31 +17,42 @@ const std::string &argName(const Function &f, int index)
     return f.params.at(index).javaName;
 }
 
-// The count in GL elements (untyped data: bytes), as a jlong expression.
-std::string glCount(const Function &f, const Param &p)
+// How the natives write a count: jlong arithmetic over the JNI arguments,
+// the generated tables of gl_counts.h, the library's pixel and state rules.
+// A pixel dimension the GL answers gets its query's cache declared into decls.
+CountExpr::Dialect cppDialect(const Function &f, const Param &p, std::string *decls)
 {
-    const std::vector<int> &a = p.countArgs;
-    auto arg = [&](size_t i) { return argName(f, a.at(i)); };
-    switch (p.count) {
-    case Count::Fixed: return std::to_string(p.fixed);
-    case Count::Arg: return "(jlong)" + arg(0);
-    case Count::ArgOfType:
-        return "(jlong)" + arg(0) + " * " + tableFunction("typesize") + "(" + arg(1) + ")";
-    case Count::ByPname: return tableFunction(p.table) + "(" + arg(0) + ")";
-    case Count::Map1:
-        return "tarvek_map_points(" + tableFunction("mapdims") + "(" + arg(0) + "), " + arg(1) +
-               ", " + arg(2) + ", 0, 1)";
-    case Count::Map2:
-        return "tarvek_map_points(" + tableFunction("mapdims") + "(" + arg(0) + "), " + arg(1) +
-               ", " + arg(2) + ", " + arg(3) + ", " + arg(4) + ")";
-    case Count::State:
-        if (p.queried())
-            return "tarvek::stateValue(tarvek_state_" + p.table + "(" + arg(0) + "))";
-        break;
-    case Count::MapValues: return "tarvek::mapValues(" + arg(0) + ", " + arg(1) + ")";
-    default: break;
-    }
-    fail(f.where, p.name + " has no count from its arguments");
+    CountExpr::Dialect d;
+    d.naming = [&f](const std::string &name) { return f.javaNameOf(name); };
+    d.widen = [](const std::string &v) { return "(jlong)" + v; };
+    d.table = [](const std::string &table, const std::string &key) {
+        return tableFunction(table) + "(" + key + ")";
+    };
+    d.rule = [&f, &p, decls](const std::string &rule, const std::vector<std::string> &a) {
+        auto called = [&a](const std::string &name) { return CountExpr::called(name, a); };
+        if (rule == "state")
+            return "tarvek::stateValue(tarvek_state_" + a.at(0) + "(" + a.at(1) + "))";
+        if (rule == "mapValues")
+            return called("tarvek::mapValues");
+        if (rule == "imageBytes" || rule == "texImageBytes" || rule == "atLeastOne")
+            return called("tarvek::pixels::" + rule);
+        if (rule == "targetParameter" && decls) {
+            std::string cache = "query_" + p.javaName + "_" + std::to_string(std::count(decls->begin(), decls->end(), '\n'));
+            *decls += "    static std::atomic<tarvek::pixels::TargetQuery> " + cache + "{nullptr};\n";
+            return "tarvek::pixels::targetParameter(" + cache + ", \"" + a.at(0) + "\", " + a.at(1) + ", " +
+                   a.at(2) + ")";
+        }
+        fail(f.where, p.name + ": no native form of the count rule " + rule);
+    };
+    return d;
+}
+
+// The count in GL elements (untyped data: bytes), as a jlong expression.
+std::string glCount(const Function &f, const Param &p, std::string *decls = nullptr)
+{
+    if (!p.size)
+        fail(f.where, p.name + " has no count from its arguments");
+    return p.size->print(cppDialect(f, p, decls));
 }
 
 // The one GL call, with each array's pointer from pointer(param).
@@ -63,17 +76,23 @@ const PnameTable *openTable(const Catalogue &cat, const Param &p)
     return t.open ? &t : nullptr;
 }
 
+// The paths that give the GL memory of the library's handle one array and no result.
+void requireOnlyArrayAndNoResult(const Function &f, const Param &only, const std::string &what)
+{
+    for (const Param &q : f.params)
+        if (q.isArray() && &q != &only)
+            fail(f.where, f.name + ": " + what + " in a call with another array");
+    if (f.result != Result::Void)
+        fail(f.where, f.name + ": " + what + " in a call with a result");
+}
+
 // A value that an open table does not count: the GL gets a block of the
 // library's, and the Java array gives or takes its own length's worth. Off the
 // path of the listed values, whose cost stays one comparison.
 std::string emitBlockPath(const Native &n, const Param &p, const PnameTable &t)
 {
     const Function &f = *n.f;
-    for (const Param &q : f.params)
-        if (q.isArray() && &q != &p)
-            fail(f.where, f.name + ": an open pnames table counts the only array");
-    if (f.result != Result::Void)
-        fail(f.where, f.name + ": an open pnames table in a call with a result");
+    requireOnlyArrayAndNoResult(f, p, "an open pnames table");
     const std::string value = argName(f, p.countArgs.at(0));
     const std::string block = "block_" + p.javaName;
     std::string out = "    if (__builtin_expect(count_" + p.javaName + " < 0, 0)) {\n";
@@ -134,46 +153,27 @@ std::string emitHandCall(const Native &n)
     return out + ");\n";
 }
 
-// The bytes of a pixel transfer under the pixel-store state, as a jlong
-// expression; the queries it needs get their caches declared into decls.
-std::string pixelBytes(const Function &f, const Param &p, std::string &decls)
-{
-    const std::string pack = p.input ? "false" : "true";
-    const std::vector<int> &a = p.countArgs;
-    if (p.count == Count::TexImage)
-        return "tarvek::pixels::texImageBytes(" + argName(f, a[0]) + ", " + argName(f, a[1]) + ", " +
-               argName(f, a[2]) + ", " + argName(f, a[3]) + ")";
-    std::string dims[3] = {"1", "1", "1"};
-    for (size_t i = 0; i < p.dims.size(); i++) {
-        const PixelDim &d = p.dims[i];
-        if (d.arg >= 0) {
-            dims[i] = argName(f, d.arg);
-        } else if (!d.query.empty()) {
-            std::string cache = "query_" + p.javaName + "_" + std::to_string(i);
-            decls += "    static std::atomic<tarvek::pixels::TargetQuery> " + cache + "{nullptr};\n";
-            dims[i] = "tarvek::pixels::targetParameter(" + cache + ", \"" + d.query + "\", " +
-                      argName(f, 0) + ", " + d.pname + ")";
-            if (i > 0)
-                dims[i] = "tarvek::pixels::atLeastOne(" + dims[i] + ")";
-        } else {
-            dims[i] = std::to_string(d.number);
-        }
-    }
-    return "tarvek::pixels::imageBytes(" + pack + ", " + std::to_string(p.dims.size()) + ", " +
-           dims[0] + ", " + dims[1] + ", " + dims[2] + ", " + pixelFormat(f, p) + ", " +
-           pixelType(f, p) + ")";
-}
-
 // Refuses a pixel array that the transfer would overrun, before any pin.
 std::string pixelCheck(const Native &n, const Param &p, const std::string &missing)
 {
     const Function &f = *n.f;
     std::string decls;
-    std::string bytes = pixelBytes(f, p, decls);
+    std::string bytes = glCount(f, p, &decls);
     return decls + "    if (!tarvek::pixels::holds(env, " + p.javaName + ", " + bytes + ", " +
            std::to_string(letterSize(n.elementLetter(p))) + ", " + (p.nullable ? "true" : "false") +
            ", \"" + f.name + "\", \"" + p.javaName + "\", " + pixelFormat(f, p) + ", " + pixelType(f, p) + "))\n        return" +
            missing + ";\n";
+}
+
+// A pointer the GL keeps for a client array: the GL gets the library's memory
+// of a binding of the Java array in its place (gl/kept_pointers.h).
+std::string emitKeptPointerCall(const Native &n, const Param &kept)
+{
+    const Function &f = *n.f;
+    requireOnlyArrayAndNoResult(f, kept, "a kept pointer");
+    return "    tarvek::hand::setPointer(env, \"" + f.name + "\", " + kept.javaName + ", '" +
+           n.elementLetter(kept) + "', [&](const void *memory) {\n        " +
+           entryCall(f, [](const Param &) { return std::string("memory"); }) + ";\n    });\n";
 }
 
 // Length checks, pins, the one call, releases, the result.
@@ -234,11 +234,12 @@ std::string emitWrapper(const Catalogue &cat, const Native &n)
         hasArrays = hasArrays || p.isArray();
     std::string out = "JNIEXPORT " + n.jniResult() + " JNICALL " + n.exportName() + "(" +
                       jniParams(n, hasArrays || f.hand) + ")\n{\n";
-    out += "    typedef " + f.entryType().replace(f.entryType().find("(APIENTRY *)"), 12, "(APIENTRY *Entry)") + ";\n";
+    out += "    typedef " + f.entryType("Entry") + ";\n";
     out += "    static std::atomic<Entry> __func_ptr__{nullptr};\n";
     out += "    Entry entry = boundEntry(__func_ptr__, \"" + f.name + "\");\n";
     out += "    if (!entry)\n        return" + missingResult(f) + ";\n";
-    out += f.hand ? emitHandCall(n) : emitMarshalledCall(cat, n);
+    const Param *kept = f.keptPointer();
+    out += f.hand ? emitHandCall(n) : kept ? emitKeptPointerCall(n, *kept) : emitMarshalledCall(cat, n);
     return out + "}\n\n";
 }
 
@@ -329,12 +330,12 @@ void emitCounts(const Catalogue &cat, const std::string &outDir)
                "static inline jlong tarvek_map_values(GLenum target, GLenum query,\n"
                "                                      void (*orders)(GLenum, GLenum, GLint *))\n{\n" +
                mapValuesBody("const jlong", "GLint order[2]", "orders(target, GL_ORDER, order)", callTable) + "}\n\n";
-    out += "// Control points an evaluator map reads: the last point's offset plus one\n"
-           "// point; nothing when the GL refuses the order or the target.\n"
-           "static inline jlong tarvek_map_points(jlong dims, jint ustride, jint uorder, jint vstride, jint vorder)\n"
-           "{\n    if (dims <= 0 || uorder < 1 || vorder < 1)\n        return 0;\n"
-           "    return dims + (jlong)(uorder - 1) * ustride + (jlong)(vorder - 1) * vstride;\n}\n\n"
-           "// Elements of size bytes that hold count bytes.\n"
+    out += "// Bytes of one element of a Java array by its descriptor letter; 0 for none.\n"
+           "static inline jlong tarvek_letter_bytes(char letter)\n{\n    switch (letter) {\n";
+    for (char letter : untypedLetters)
+        out += std::string("    case '") + letter + "': return " + std::to_string(letterSize(letter)) + ";\n";
+    out += "    default: return 0;\n    }\n}\n\n";
+    out += "// Elements of size bytes that hold count bytes.\n"
            "static inline jlong tarvek_elements(jlong bytes, jlong size)\n"
            "{\n    return bytes <= 0 ? bytes : (bytes + size - 1) / size;\n}\n\n#endif\n";
     writeFile(outDir + "/gl_counts.h", out);
@@ -344,7 +345,7 @@ void emitWrappers(const Catalogue &cat, const std::string &outDir)
 {
     std::string cpp = "// Generated by glgen from " + cat.path +
                       "; do not edit.\n#include \"dynfuncs_frame.h\"\n#include \"gl_counts.h\"\n"
-                      "#include \"hand.h\"\n#include \"pixel_transfer.h\"\n#include \"pname_counts.h\"\n#include \"tarvek_lend.h\"\n\nextern \"C\" {\n\n";
+                      "#include \"kept_pointers.h\"\n#include \"pixel_transfer.h\"\n#include \"pname_counts.h\"\n#include \"tarvek_lend.h\"\n\nextern \"C\" {\n\n";
     std::string group;
     for (const Native &n : natives(cat)) {
         if (n.f->group != group) {

@@ -130,6 +130,8 @@ std::string methodDoc(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
     std::string out = "    /**\n     * " + code(f.prototype()) + " (" + f.group + ").\n";
+    if (!f.alias.empty())
+        out += "     * The extension's name of " + code(f.alias) + ", bound by its own name.\n";
     if (n.letter)
         out += "     * The untyped data travels as a " + std::string(javaTypeOfLetter(n.letter)) +
                " array, in the machine's byte order.\n";

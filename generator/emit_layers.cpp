@@ -44,62 +44,33 @@ std::string javaTableFunction(const std::string &table)
 }
 
 
-// The GL's count from the arguments alone, as a Java long expression: in
-// GL elements, for untyped data in bytes.
-std::string argumentCount(const Function &f, const Param &p)
+// How CheckingGL writes a count: long arithmetic over the arguments, its own
+// copies of the tables, the state and pixel-store state it asks the wrapped GL.
+CountExpr::Dialect javaDialect(const Function &f)
 {
-    const std::vector<int> &a = p.countArgs;
-    auto arg = [&](size_t i) { return f.params.at(a.at(i)).javaName; };
-    switch (p.count) {
-    case Count::Fixed: return std::to_string(p.fixed);
-    case Count::Arg: return "(long) " + arg(0);
-    case Count::ArgOfType: return "(long) " + arg(0) + " * " + javaTableFunction("typesize") + "(" + arg(1) + ")";
-    case Count::ByPname: return javaTableFunction(p.table) + "(" + arg(0) + ")";
-    case Count::Map1:
-        return "mapPoints(" + javaTableFunction("mapdims") + "(" + arg(0) + "), " + arg(1) + ", " +
-               arg(2) + ", 0, 1)";
-    case Count::Map2:
-        return "mapPoints(" + javaTableFunction("mapdims") + "(" + arg(0) + "), " + arg(1) + ", " +
-               arg(2) + ", " + arg(3) + ", " + arg(4) + ")";
-    default: return "";
-    }
-}
-
-// A count the GL state gives, queried through the wrapped GL, or "".
-std::string queriedCount(const Function &f, const Param &p)
-{
-    auto arg = [&](size_t i) { return f.params.at(p.countArgs.at(i)).javaName; };
-    if (p.count == Count::MapValues)
-        return "mapValues(" + arg(0) + ", " + arg(1) + ")";
-    if (p.queried())
-        return javaTableFunction(p.table) + "(" + arg(0) + ")";
-    return "";
-}
-
-// Bytes of a pixel transfer under the pixel-store state it queries, or "".
-std::string stateBytes(const Function &f, const Param &p)
-{
-    const std::vector<int> &a = p.countArgs;
-    auto arg = [&](int i) { return f.params.at(i).javaName; };
-    if (p.count == Count::TexImage)
-        return "PixelStore.texImageBytes(gl, " + arg(a[0]) + ", " + arg(a[1]) + ", " + arg(a[2]) + ", " +
-               arg(a[3]) + ")";
-    if (p.count != Count::Image && p.count != Count::Bitmap)
-        return "";
-    std::string dims[3] = {"1", "1", "1"};
-    for (size_t i = 0; i < p.dims.size(); i++) {
-        const PixelDim &d = p.dims[i];
-        if (d.arg >= 0)
-            dims[i] = arg(d.arg);
-        else if (!d.query.empty())
-            dims[i] = std::string(i > 0 ? "PixelStore.atLeastOne(" : "(") +
-                      "PixelStore.answer(v -> gl." + d.query + "(" + arg(0) + ", " + d.pname + ", v)))";
-        else
-            dims[i] = std::to_string(d.number);
-    }
-    return "PixelStore.imageBytes(gl, " + std::string(p.input ? "false" : "true") + ", " +
-           std::to_string(p.dims.size()) + ", " + dims[0] + ", " + dims[1] + ", " + dims[2] + ", " +
-           pixelFormat(f, p) + ", " + pixelType(f, p) + ")";
+    CountExpr::Dialect d;
+    d.naming = [&f](const std::string &name) { return f.javaNameOf(name); };
+    d.widen = [](const std::string &v) { return "(long) " + v; };
+    d.table = [](const std::string &table, const std::string &key) {
+        return javaTableFunction(table) + "(" + key + ")";
+    };
+    d.rule = [&f](const std::string &rule, const std::vector<std::string> &a) {
+        if (rule == "state")
+            return javaTableFunction(a.at(0)) + "(" + a.at(1) + ")";
+        if (rule == "mapValues")
+            return CountExpr::called("mapValues", a);
+        if (rule == "imageBytes" || rule == "texImageBytes") {
+            std::vector<std::string> withGL = {"gl"};
+            withGL.insert(withGL.end(), a.begin(), a.end());
+            return CountExpr::called("PixelStore." + rule, withGL);
+        }
+        if (rule == "atLeastOne")
+            return CountExpr::called("PixelStore.atLeastOne", a);
+        if (rule == "targetParameter")
+            return "PixelStore.answer(v -> gl." + a.at(0) + "(" + a.at(1) + ", " + a.at(2) + ", v))";
+        fail(f.where, "no Java form of the count rule " + rule);
+    };
+    return d;
 }
 
 // The statements that refuse a short or missing array before the call.
@@ -108,19 +79,12 @@ std::string lengthCheck(const Native &n, const Param &p)
     const Function &f = *n.f;
     if (!p.isArray() || p.kind == Kind::UntypedArrayOfArrays)
         return "";
-    std::string count = argumentCount(f, p);
-    bool bytes = p.kind == Kind::Untyped;
-    bool state = false, pixels = false;
-    if (count.empty() && p.queried()) {
-        count = queriedCount(f, p);
-        state = true;
-    } else if (count.empty()) {
-        count = stateBytes(f, p);
-        bytes = true;
-        state = pixels = true;
-    }
-    if (count.empty())
+    if (!p.size)
         return "";
+    const std::string count = p.size->print(javaDialect(f));
+    const bool pixels = p.pixels();
+    const bool bytes = p.kind == Kind::Untyped || pixels;
+    const bool state = p.queried() || pixels;
     int size = letterSize(n.elementLetter(p));
     std::string args = "\"" + f.name + "\", \"" + p.name + "\", " + p.javaName + " == null ? -1 : " +
                        p.javaName + ".length, " + count;
@@ -229,14 +193,7 @@ std::string javaTables(const Catalogue &cat)
     return out;
 }
 
-const char *kCheckingHelpers = R"java(    // Control points an evaluator map reads; nothing when the GL refuses the order or target.
-    private static long mapPoints(long dims, int ustride, int uorder, int vstride, int vorder) {
-        if (dims <= 0 || uorder < 1 || vorder < 1)
-            return 0;
-        return dims + (long) (uorder - 1) * ustride + (long) (vorder - 1) * vstride;
-    }
-
-    // An integer GL state through the wrapped GL; 0 between glBegin and glEnd,
+const char *kCheckingHelpers = R"java(    // An integer GL state through the wrapped GL; 0 between glBegin and glEnd,
     // where the GL refuses queries and the calls that need the state alike.
     private long stateValue(int state) {
         if (IN_BEGIN.get()[0])

@@ -14,6 +14,7 @@ namespace {
 struct Choice {
     std::map<int, std::string> javaValue;  // parameter index to Java expression
     std::map<int, long> value;             // the same, as a number where needed
+    std::map<int, std::string> constant;   // the same, where it is a GL constant
 };
 
 const char *scalarRecorder(const std::string &glType)
@@ -56,10 +57,10 @@ void choose(Choice &c, int index, const std::string &java, long value)
     c.value[index] = value;
 }
 
-void chooseConstant(const Catalogue &cat, Choice &c, int index, const std::string &table,
-                    const std::string &name)
+void chooseConstant(Choice &c, int index, const std::string &name)
 {
-    choose(c, index, "GLEnum." + name, tableCount(cat, table, name));
+    c.javaValue[index] = "GLEnum." + name;
+    c.constant[index] = name;
 }
 
 Choice chooseArguments(const Catalogue &cat, const Function &f)
@@ -71,21 +72,21 @@ Choice chooseArguments(const Catalogue &cat, const Function &f)
         case Count::Arg: choose(c, a[0], "3", 3); break;
         case Count::ArgOfType:
             choose(c, a[0], "3", 3);
-            chooseConstant(cat, c, a[1], "typesize", "GL_SHORT");
+            chooseConstant(c, a[1], "GL_SHORT");
             break;
         case Count::ByPname: {
             std::string name = tableEntry(cat, p.table, "GL_");
             if (!name.empty())
-                chooseConstant(cat, c, a[0], p.table, name);
+                chooseConstant(c, a[0], name);
             break;
         }
         case Count::Map1:
-            chooseConstant(cat, c, a[0], "mapdims", tableEntry(cat, "mapdims", "GL_MAP1_"));
+            chooseConstant(c, a[0], tableEntry(cat, "mapdims", "GL_MAP1_"));
             choose(c, a[1], "5", 5);
             choose(c, a[2], "3", 3);
             break;
         case Count::Map2:
-            chooseConstant(cat, c, a[0], "mapdims", tableEntry(cat, "mapdims", "GL_MAP2_"));
+            chooseConstant(c, a[0], tableEntry(cat, "mapdims", "GL_MAP2_"));
             choose(c, a[1], "4", 4);
             choose(c, a[2], "2", 2);
             choose(c, a[3], "9", 9);
@@ -127,23 +128,30 @@ long numberedPixelBytes(const Param &p)
 }
 
 // The GL elements (untyped: bytes) a checked count comes to with the choice.
-long glCountOf(const Function &f, const Param &p, const Choice &c)
+long glCountOf(const Catalogue &cat, const Function &f, const Param &p, const Choice &c)
 {
-    auto v = [&](size_t i) { return c.value.at(p.countArgs.at(i)); };
-    switch (p.count) {
-    case Count::Fixed: return p.fixed;
-    case Count::Arg: return v(0);
-    case Count::ArgOfType: return v(0) * v(1);
-    case Count::ByPname: {
-        auto it = c.value.find(p.countArgs[0]);
+    auto index = [&](const std::string &name) {
+        for (size_t i = 0; i < f.params.size(); i++)
+            if (f.params[i].name == name)
+                return (int)i;
+        return -1;
+    };
+    auto value = [&](const std::string &name) -> std::optional<int64_t> {
+        auto it = c.value.find(index(name));
         if (it == c.value.end())
-            fail(f.where, p.name + ": a pnames table without entries");
+            return std::nullopt;
         return it->second;
-    }
-    case Count::Map1: return v(0) + (v(2) - 1) * v(1);
-    case Count::Map2: return v(0) + (v(2) - 1) * v(1) + (v(4) - 1) * v(3);
-    default: return -1;
-    }
+    };
+    auto table = [&](const std::string &t, const std::string &key) -> std::optional<int64_t> {
+        auto it = c.constant.find(index(key));
+        if (it == c.constant.end())
+            return std::nullopt;
+        return tableCount(cat, t, it->second);
+    };
+    std::optional<int64_t> count = p.size ? p.size->evaluate(value, table) : std::nullopt;
+    if (!count)
+        fail(f.where, p.name + ": no count for the test's arguments");
+    return *count;
 }
 
 // Bytes the stand-in reads or writes of an array it cannot count.
@@ -154,7 +162,7 @@ std::string emitRow(const Catalogue &cat, const Native &n)
     const Function &f = *n.f;
     Choice c = chooseArguments(cat, f);
     std::string out = "        rows.add(new GLNativeRow(\"" + f.name + "\", \"" + n.descriptor() +
-                      "\", " + (f.hand ? "true" : "false") + ")";
+                      "\", " + (f.hand || f.keptPointer() ? "true" : "false") + ")";
     for (size_t i = 0; i < f.params.size(); i++) {
         const Param &p = f.params[i];
         if (!p.isArray()) {
@@ -172,7 +180,7 @@ std::string emitRow(const Catalogue &cat, const Native &n)
         long pixelBytes = numberedPixelBytes(p);
         bool checked = p.checked() || pixelBytes > 0;
         if (p.checked()) {
-            long count = glCountOf(f, p, c);
+            long count = glCountOf(cat, f, p, c);
             bytes = p.kind == Kind::Untyped ? count : count * size;
             length = (bytes + size - 1) / size;
         } else if (pixelBytes > 0) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_reader.h"
 #include "emitters.h"
 #include "model.h"
 

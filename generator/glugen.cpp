@@ -11,9 +11,13 @@
 #include <iostream>
 #include <map>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "count_expr.h"
+#include "jni_names.h"
+#include "jni_types.h"
+#include "text_files.h"
 
 namespace {
 
@@ -39,50 +43,21 @@ struct Entry {
     std::string name;
     std::vector<Param> params;
     bool hand = false;
-    std::map<std::string, std::string> checks; // array name -> element count expression
-    std::vector<std::string> limits;           // calls that refuse what GLU cannot compute
+    std::map<std::string, glgen::CountExpr> checks; // array name -> elements (untyped: bytes)
+    std::vector<glgen::CountExpr> limits;           // rules that refuse what GLU cannot compute
 };
 
-// One element type of the seven typed overloads.
-struct Overload {
-    const char *letter;
-    const char *jni;
-    const char *java;
-};
-const Overload kOverloads[] = {
-    {"B", "jbyte", "byte"},   {"S", "jshort", "short"},     {"I", "jint", "int"},
-    {"F", "jfloat", "float"}, {"D", "jdouble", "double"},   {"Z", "jboolean", "boolean"},
-    {"J", "jlong", "long"},
-};
-
-std::string trim(const std::string &s)
-{
-    size_t b = s.find_first_not_of(" \t");
-    size_t e = s.find_last_not_of(" \t\r");
-    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
-
-[[noreturn]] void fail(const std::string &where, const std::string &what)
-{
-    throw std::runtime_error(where + ": " + what);
-}
+using glgen::fail;
+using glgen::trim;
+using glgen::writeFile;
 
 // The JNI and Java forms of a scalar C type, by element type.
 bool scalar(const std::string &c, Type &t)
 {
-    static const std::map<std::string, Type> table = {
-        {"GLenum", {Kind::Scalar, "GLenum", "jint", "int", "I"}},
-        {"GLint", {Kind::Scalar, "GLint", "jint", "int", "I"}},
-        {"GLsizei", {Kind::Scalar, "GLsizei", "jint", "int", "I"}},
-        {"GLfloat", {Kind::Scalar, "GLfloat", "jfloat", "float", "F"}},
-        {"GLdouble", {Kind::Scalar, "GLdouble", "jdouble", "double", "D"}},
-        {"GLboolean", {Kind::Scalar, "GLboolean", "jboolean", "boolean", "Z"}},
-        {"GLubyte", {Kind::Scalar, "GLubyte", "jbyte", "byte", "B"}},
-    };
-    auto it = table.find(c);
-    if (it == table.end())
+    if (!glgen::isScalarType(c))
         return false;
-    t = it->second;
+    const glgen::TypeInfo &info = glgen::scalarType(c);
+    t = {Kind::Scalar, c, info.jniType, info.javaType, std::string(1, info.letter)};
     return true;
 }
 
@@ -127,6 +102,15 @@ Type parseType(std::string text, const std::string &where, bool isResult = false
     t.java += "[]";
     t.letter = "[" + t.letter;
     return t;
+}
+
+glgen::CountExpr countOf(const std::string &text, const std::string &where)
+{
+    try {
+        return glgen::CountExpr::parse(trim(text), true);
+    } catch (const std::invalid_argument &e) {
+        fail(where, e.what());
+    }
 }
 
 // One catalogue line: RESULT NAME(PARAMS);  [hand]
@@ -178,7 +162,9 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
             fail(where, "check without ':': " + one);
         std::string name = trim(one.substr(0, colon));
         if (name == "limit") {
-            e.limits.push_back(trim(one.substr(colon + 1)));
+            e.limits.push_back(countOf(one.substr(colon + 1), where));
+            if (e.limits.back().kind() != glgen::CountExpr::Kind::Rule)
+                fail(where, "limit is no call: " + one);
             continue;
         }
         bool known = false;
@@ -186,35 +172,37 @@ Entry parseEntry(const std::string &line, const std::string &doc, const std::str
             known = known || (p.name == name && p.type.kind != Kind::Scalar);
         if (!known)
             fail(where, "check of " + name + ", which is no array parameter");
-        e.checks[name] = trim(one.substr(colon + 1));
+        e.checks.emplace(name, countOf(one.substr(colon + 1), where));
     }
     return e;
 }
 
 // A check's expression in the native's terms: parameters become p0, p1, ...
-// and the size functions are those of tarvek::glu.
-std::string checkExpression(const Entry &e, const std::string &expr)
+// and the rules are the functions of tarvek::glu. A limit's rule also takes
+// the environment and the native's name, before the operands.
+std::string checkExpression(const Entry &e, const glgen::CountExpr &count, bool limit = false)
 {
-    std::string out;
-    for (size_t i = 0; i < expr.size();) {
-        if (!isalpha((unsigned char)expr[i])) {
-            out += expr[i++];
-            continue;
-        }
-        size_t j = i;
-        while (j < expr.size() && (isalnum((unsigned char)expr[j]) || expr[j] == '_'))
-            ++j;
-        std::string word = expr.substr(i, j - i);
-        std::string replaced;
+    glgen::CountExpr::Dialect d;
+    d.naming = [&e](const std::string &name) {
         for (size_t k = 0; k < e.params.size(); ++k)
-            if (e.params[k].name == word)
-                replaced = "p" + std::to_string(k);
-        if (replaced.empty())
-            replaced = word == "true" || word == "false" ? word : "tarvek::glu::" + word;
-        out += replaced;
-        i = j;
-    }
-    return out;
+            if (e.params[k].name == name)
+                return "p" + std::to_string(k);
+        if (name == "true" || name == "false")
+            return name;
+        fail(e.name, "a check of no parameter " + name);
+    };
+    d.widen = [](const std::string &v) { return "(jlong)" + v; };
+    d.table = [&e](const std::string &table, const std::string &) -> std::string {
+        fail(e.name, "GLU checks have no table " + table);
+    };
+    d.rule = [&e, limit](const std::string &rule, const std::vector<std::string> &operands) {
+        std::vector<std::string> all;
+        if (limit)
+            all = {"env", "\"" + e.name + "\""};
+        all.insert(all.end(), operands.begin(), operands.end());
+        return glgen::CountExpr::called("tarvek::glu::" + rule, all);
+    };
+    return count.print(d);
 }
 
 std::vector<Entry> readCatalogue(const std::string &path)
@@ -238,22 +226,6 @@ std::vector<Entry> readCatalogue(const std::string &path)
     return entries;
 }
 
-// The JNI long-name form of a descriptor's characters.
-std::string mangle(const std::string &descriptor)
-{
-    std::string out;
-    for (char c : descriptor) {
-        switch (c) {
-        case '[': out += "_3"; break;
-        case ';': out += "_2"; break;
-        case '/': out += "_"; break;
-        case '_': out += "_1"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // An entry with its typed pointers resolved to one overload (or none).
 struct Native {
     const Entry *entry;
@@ -271,7 +243,7 @@ std::vector<Native> natives(const std::vector<Entry> &entries)
         bool typed = false;
         for (const Param &p : e.params)
             typed = typed || p.type.kind == Kind::Typed;
-        size_t variants = typed ? sizeof kOverloads / sizeof kOverloads[0] : 1;
+        size_t variants = typed ? sizeof glgen::untypedLetters : 1;
         for (size_t v = 0; v < variants; ++v) {
             Native n;
             n.entry = &e;
@@ -280,11 +252,11 @@ std::vector<Native> natives(const std::vector<Entry> &entries)
             for (const Param &p : e.params) {
                 Type t = p.type;
                 if (t.kind == Kind::Typed) {
-                    const Overload &o = kOverloads[v];
+                    const char letter = glgen::untypedLetters[v];
                     // GLU only reads the untyped data it is given.
-                    t = {Kind::InArray, o.jni, std::string(o.jni) + "Array",
-                         std::string(o.java) + "[]", std::string("[") + o.letter};
-                    n.element = o.jni;
+                    t = {Kind::InArray, glgen::jniElementOfLetter(letter), glgen::jniArrayOfLetter(letter),
+                         std::string(glgen::javaTypeOfLetter(letter)) + "[]", std::string("[") + letter};
+                    n.element = t.c;
                 }
                 n.descriptor += t.letter;
                 n.types.push_back(t);
@@ -297,10 +269,7 @@ std::vector<Native> natives(const std::vector<Entry> &entries)
 
 std::string exportName(const Native &n)
 {
-    std::string name = "Java_tarvek_GLUFuncKoxJNI_" + mangle(n.entry->name);
-    if (n.overloaded)
-        name += "__" + mangle(n.descriptor);
-    return name;
+    return glgen::exportName("tarvek/GLUFuncKoxJNI", n.entry->name, n.overloaded, n.descriptor);
 }
 
 // The JNI result type of a native.
@@ -373,15 +342,10 @@ std::string emitNative(const Native &n)
           << "\", \"" << e.params[i].name << "\"))\n        return" << (ret.empty() ? "" : " 0")
           << ";\n";
     }
-    for (const std::string &limit : e.limits) {
-        // After the arrays: a short one is the first mistake. The refusing
-        // function takes the environment and the native's name first.
-        std::string call = checkExpression(e, limit);
-        size_t open = call.find('(');
-        if (open == std::string::npos)
-            fail(e.name, "limit is no call: " + limit);
-        o << "    if (!" << call.substr(0, open + 1) << "env, \"" << e.name << "\", "
-          << call.substr(open + 1) << ")\n        return" << (ret.empty() ? "" : " 0") << ";\n";
+    for (const glgen::CountExpr &limit : e.limits) {
+        // After the arrays: a short one is the first mistake.
+        o << "    if (!" << checkExpression(e, limit, true) << ")\n        return" << (ret.empty() ? "" : " 0")
+          << ";\n";
     }
     std::string access = callsBack ? ", tarvek::Access::Typed" : "";
     std::vector<size_t> arrays;
@@ -430,14 +394,6 @@ std::string emitNative(const Native &n)
         o << "    return result;\n";
     o << "}\n\n";
     return o.str();
-}
-
-void writeFile(const std::string &path, const std::string &text)
-{
-    std::ofstream out(path);
-    out << text;
-    if (!out)
-        fail(path, "cannot write");
 }
 
 std::string javaParams(const Native &n)
@@ -549,11 +505,6 @@ int main(int argc, char **argv)
         std::cerr << "usage: glugen CATALOGUE OUT_DIR\n";
         return 2;
     }
-    try {
-        emit(readCatalogue(argv[1]), argv[2]);
-    } catch (const std::exception &e) {
-        std::cerr << "glugen: " << e.what() << "\n";
-        return 1;
-    }
+    emit(readCatalogue(argv[1]), argv[2]);
     return 0;
 }

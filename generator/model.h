@@ -6,31 +6,17 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "count_expr.h"
+#include "gl_constants.h"
+#include "jni_types.h"
+#include "text_files.h"
+
 namespace glgen {
-
-[[noreturn]] void fail(const std::string &where, const std::string &what);
-std::string trim(const std::string &s);
-std::string readFile(const std::string &path);
-// Writes only when the text changes, so that dependants rebuild only then.
-void writeFile(const std::string &path, const std::string &text);
-
-// How a GL scalar type crosses JNI.
-struct TypeInfo {
-    const char *jniType;   // C type of the JNI argument or result
-    char letter;           // descriptor letter
-    const char *javaType;  // Java type
-};
-const TypeInfo &scalarType(const std::string &glType);
-const char *javaTypeOfLetter(char letter);
-const char *jniArrayOfLetter(char letter);  // jbyteArray ...
-const char *jniElementOfLetter(char letter);  // jbyte ...
-
-// The element types of the seven overloads of an untyped pointer.
-extern const char untypedLetters[7];
 
 enum class Kind { Scalar, Array, Untyped, UntypedArrayOfArrays };
 
@@ -73,6 +59,10 @@ struct Param {
     std::vector<PixelDim> dims;   // Count::Image, Count::Bitmap
     bool nullable = false;
     bool kept = false;
+    // The count as one expression over the parameters' C names: GL elements
+    // (untyped data: bytes; pixel transfers: bytes), for every count but
+    // None and a plain State. Every emitter prints or evaluates this one.
+    std::optional<CountExpr> size;
 
     bool isArray() const { return kind != Kind::Scalar; }
     // A pixel transfer, which the plain wrapper checks under the pixel-store state.
@@ -103,11 +93,20 @@ struct Function {
     std::vector<Param> params;
     bool linked = false;
     bool hand = false;
+    // The core entry point whose modifiers an extension's line takes: the
+    // same call under the extension's name, bound by that name.
+    std::string alias;
     std::string where;  // FILE:LINE of its catalogue line
 
     bool overloaded() const;
+    // The input array whose pointer the GL keeps for a client array, in a
+    // generated wrapper: it gets library memory in the array's place.
+    const Param *keptPointer() const;
+    // The Java name of the parameter of this C name; a catalogue error if none.
+    std::string javaNameOf(const std::string &cName) const;
     std::string prototype() const;  // C prototype, as in the catalogue
-    std::string entryType() const;  // C function pointer type
+    // C function pointer type; with a name, the declarator of a typedef of it.
+    std::string entryType(const std::string &typeName = "") const;
 };
 
 // Counts of one array parameter by the value of another argument. A table
@@ -132,33 +131,6 @@ struct PnameTable {
 constexpr long kNoCount = -1;
 constexpr long kRefused = -2;
 
-struct Constant {
-    std::string name;
-    std::string javaType;
-    std::string value;
-    std::string origin;  // header, and the section of it
-};
-
-// GL_ and GLU_ macros of system headers as Java constants.
-class Constants {
-public:
-    void add(const Constant &c, const std::string &where);
-    // Macros before the first line holding upto (all when empty), and inside #ifndef SECTION.
-    void addHeader(const std::string &path, const std::string &prefix, const std::string &upto,
-                   const std::vector<std::string> &sections);
-    std::string java(const std::string &interface, const std::string &doc) const;
-    size_t size() const { return order_.size(); }
-    bool has(const std::string &name) const { return known_.count(name) != 0; }
-    // The value of a GL_ macro of any header read (in full, not only the
-    // constants taken), or the name itself when it is a number.
-    std::string value(const std::string &name) const;
-
-private:
-    std::map<std::string, Constant> known_;
-    std::vector<std::string> order_;
-    std::map<std::string, std::string> values_;  // every numeric macro of the headers
-};
-
 struct Catalogue {
     std::string path;
     std::vector<Function> functions;
@@ -168,8 +140,6 @@ struct Catalogue {
     std::map<std::string, PnameTable> pixelTables;
     std::map<std::string, std::string> pixelValues;
 };
-
-Catalogue readCatalogue(const std::string &path, const std::string &includeDir);
 
 // One Java native method: an entry point, or one typed overload of it.
 struct Native {
@@ -187,9 +157,6 @@ struct Native {
 };
 
 std::vector<Native> natives(const Catalogue &cat);
-
-// Bytes of one element of a Java array of this descriptor letter.
-int letterSize(char letter);
 
 } // namespace glgen
 

@@ -20,6 +20,8 @@ Sizing sizing(const Param &p)
     case CountExpr::Kind::Product:
     case CountExpr::Kind::Quotient: return Sizing::Arithmetic;
     case CountExpr::Kind::Compsize: return Sizing::Compsize;
+    // The registry's len parses to none of the binding's own kinds.
+    default: break;
     }
     return Sizing::None;
 }

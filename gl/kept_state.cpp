@@ -14,6 +14,7 @@
 
 #include <GL/gl.h>
 
+#include "gl_counts.h"
 #include "gl_queries.h"
 #include "tarvek_glj.h"
 #include "tarvek_lend.h"
@@ -95,31 +96,15 @@ int textureUnits()
     return std::clamp<GLint>(units, 1, kMostUnits);
 }
 
-// What the GL reads of one element: size components of type, or one packed word.
+// What the GL reads of one element: size components of type, or one packed
+// word (the catalogue's arraytype and arraypacked tables).
 size_t elementBytes(GLint size, GLenum type)
 {
     if (size == GL_BGRA)
         size = 4;
-    switch (type) {
-    case GL_BYTE:
-    case GL_UNSIGNED_BYTE:
-        return size;
-    case GL_SHORT:
-    case GL_UNSIGNED_SHORT:
-    case GL_HALF_FLOAT:
-        return 2 * size;
-    case GL_INT:
-    case GL_UNSIGNED_INT:
-    case GL_FLOAT:
-    case GL_FIXED:
-        return 4 * size;
-    case GL_INT_2_10_10_10_REV:
-    case GL_UNSIGNED_INT_2_10_10_10_REV:
-    case GL_UNSIGNED_INT_10F_11F_11F_REV:
-        return 4;
-    default: // GL_DOUBLE, and the widest for a type the GL has and this list lacks
-        return 8 * size;
-    }
+    if (jlong packed = tarvek_count_arraypacked(type))
+        return size_t(packed);
+    return size_t(tarvek_count_arraytype(type)) * size_t(size);
 }
 
 // The GL's queries of one kind of client array.
@@ -381,20 +366,7 @@ struct TeardownRegistration {
 
 size_t letterBytes(char letter)
 {
-    switch (letter) {
-    case 'S':
-        return sizeof(jshort);
-    case 'I':
-        return sizeof(jint);
-    case 'F':
-        return sizeof(jfloat);
-    case 'D':
-        return sizeof(jdouble);
-    case 'J':
-        return sizeof(jlong);
-    default: // 'B', 'Z'
-        return 1;
-    }
+    return size_t(tarvek_letter_bytes(letter));
 }
 
 bool readPointer(GLenum pname, const void *&value)

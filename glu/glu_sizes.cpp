@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "gl_counts.h"
 #include "glu_frame.h"
 #include "tarvek_pixel_layout.h"
 
@@ -16,23 +17,18 @@ namespace tarvek::glu {
 
 namespace {
 
-// Values per control point of a NURBS map type.
+// Values per control point of a NURBS map type: the GL's evaluator maps as
+// the GL catalogue counts them, and GLU's own trimming curves.
 jlong mapDimension(jint type)
 {
     switch (type) {
-    case GL_MAP1_INDEX: case GL_MAP2_INDEX:
-    case GL_MAP1_TEXTURE_COORD_1: case GL_MAP2_TEXTURE_COORD_1:
-        return 1;
-    case GL_MAP1_TEXTURE_COORD_2: case GL_MAP2_TEXTURE_COORD_2: case GLU_MAP1_TRIM_2:
+    case GLU_MAP1_TRIM_2:
         return 2;
-    case GL_MAP1_VERTEX_3: case GL_MAP2_VERTEX_3: case GL_MAP1_NORMAL: case GL_MAP2_NORMAL:
-    case GL_MAP1_TEXTURE_COORD_3: case GL_MAP2_TEXTURE_COORD_3: case GLU_MAP1_TRIM_3:
+    case GLU_MAP1_TRIM_3:
         return 3;
-    case GL_MAP1_VERTEX_4: case GL_MAP2_VERTEX_4: case GL_MAP1_COLOR_4: case GL_MAP2_COLOR_4:
-    case GL_MAP1_TEXTURE_COORD_4: case GL_MAP2_TEXTURE_COORD_4:
-        return 4;
+    default:
+        return tarvek_count_mapdims((GLenum)type);
     }
-    return 0;
 }
 
 // The power of two GLU scales a side to: the nearest one, the larger for three times a power.

@@ -181,6 +181,84 @@ TEST(CountExpr, RefusesWhatIsNoCount)
     }
 }
 
+// The binding's own kinds: a dialect names what the tree leaves to a language.
+TEST(CountExpr, TheBindingsKindsPrintThroughADialectAndEvaluate)
+{
+    using C = CountExpr;
+    CountExpr::Dialect d;
+    d.naming = [](const std::string &name) { return name + "_"; };
+    d.widen = [](const std::string &v) { return "W(" + v + ")"; };
+    d.table = [](const std::string &t, const std::string &key) { return "T_" + t + "(" + key + ")"; };
+    d.rule = [](const std::string &rule, const std::vector<std::string> &a) {
+        std::string out = "R_" + rule + "(";
+        for (size_t i = 0; i < a.size(); i++)
+            out += (i ? ", " : "") + a[i];
+        return out + ")";
+    };
+    const std::map<std::string, int64_t> values = {{"uorder", 2}, {"ustride", 3}, {"vorder", 4},
+                                                   {"vstride", 9}, {"zero", 0}, {"big", INT64_MAX}};
+    CountExpr::Lookup lookup = [&](const std::string &name) -> std::optional<int64_t> {
+        auto it = values.find(name);
+        return it == values.end() ? std::nullopt : std::optional<int64_t>(it->second);
+    };
+    CountExpr::TableLookup tables = [](const std::string &t, const std::string &key) -> std::optional<int64_t> {
+        if (t == "mapdims" && key == "target")
+            return 3;
+        return std::nullopt;
+    };
+    auto p = C::parameter;
+    auto offset = [&](const char *order, const char *stride) {
+        return C::product(C::difference(p(order), C::number(1)), p(stride));
+    };
+    C dims = C::table("mapdims", p("target"));
+    struct Case {
+        const char *what;
+        C count;
+        const char *printed;
+        std::optional<int64_t> value;
+    } cases[] = {
+        {"two-dimensional evaluator points",
+         C::guarded(C::sum(C::sum(dims, offset("uorder", "ustride")), offset("vorder", "vstride")),
+                    {dims, p("uorder"), p("vorder")}),
+         "(T_mapdims(target_) <= 0 || uorder_ <= 0 || vorder_ <= 0 ? 0 : T_mapdims(target_) + "
+         "(W(uorder_) - 1) * W(ustride_) + (W(vorder_) - 1) * W(vstride_))",
+         3 + 1 * 3 + 3 * 9},
+        {"a refused order is no points",
+         C::guarded(C::sum(dims, offset("zero", "ustride")), {dims, p("zero")}),
+         "(T_mapdims(target_) <= 0 || zero_ <= 0 ? 0 : T_mapdims(target_) + (W(zero_) - 1) * W(ustride_))", 0},
+        {"a table entry not known",
+         C::guarded(C::table("mapdims", p("other")), {C::table("mapdims", p("other"))}),
+         "(T_mapdims(other_) <= 0 ? 0 : T_mapdims(other_))", std::nullopt},
+        {"a difference on the right keeps its parentheses",
+         C::difference(p("vstride"), C::difference(p("vorder"), C::number(1))), "W(vstride_) - (W(vorder_) - 1)", 6},
+        {"a sum that would wrap", C::sum(p("big"), C::number(1)), "W(big_) + 1", std::nullopt},
+        {"a rule has no value here",
+         C::rule("imageBytes", {C::word("false"), C::number(2), p("uorder")}),
+         "R_imageBytes(false, 2, uorder_)", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.count.print(d), c.printed);
+        EXPECT_EQ(c.count.evaluate(lookup, tables), c.value);
+    }
+    EXPECT_EQ(C::number(16).constant(), 16);
+    EXPECT_EQ(C::product(C::number(4), C::number(4)).constant(), 16);
+    EXPECT_EQ(p("uorder").constant(), std::nullopt);
+}
+
+TEST(CountExpr, RulesAreCallsOnlyWhereTheReaderAllowsThem)
+{
+    CountExpr e = CountExpr::parse("curvePoints(knotCount, stride, 2 * order, type)", true);
+    ASSERT_EQ(e.kind(), CountExpr::Kind::Rule);
+    EXPECT_EQ(e.name(), "curvePoints");
+    EXPECT_EQ(e.operands().size(), 4u);
+    EXPECT_EQ(e.cpp(), "curvePoints(knotCount, stride, 2 * int64_t(order), type)");
+    EXPECT_EQ(e.parameters(), (std::vector<std::string>{"knotCount", "stride", "order", "type"}));
+    EXPECT_THROW(CountExpr::parse("curvePoints(knotCount)"), std::invalid_argument);
+    EXPECT_THROW(CountExpr::parse("curvePoints(knotCount,", true), std::invalid_argument);
+    EXPECT_EQ(CountExpr::parse("COMPSIZE(a, b)", true).kind(), CountExpr::Kind::Compsize);
+}
+
 // --- the real gl.xml --------------------------------------------------------
 
 class GlXml : public ::testing::Test {

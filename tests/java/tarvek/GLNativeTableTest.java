@@ -27,8 +27,8 @@ class GLNativeTableTest {
             if (args[0].equals("empty")) {
                 row.call(gl, row.arguments(), new Object[1]);
             } else if (!row.hand || !row.descriptor.contains("[")) {
-                // Not the hand-written natives with arrays: those give the GL
-                // memory of their own, which their own tests hold.
+                // Not the natives that give the GL memory of their own (the
+                // hand-written ones, the kept pointers): their own tests hold them.
                 checkRow(gl, row, problems);
             }
         }

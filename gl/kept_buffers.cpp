@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hand.h"
+#include "kept_pointers.h"
 #include "kept_state.h"
 #include "tarvek_lend.h"
 

@@ -1,7 +1,8 @@
-// Client arrays: the pointer calls hand the GL library memory in place of a
-// Java array, and each drawing call first copies into that memory what it
-// will read, as the Java array holds it at that call.
-#include "hand.h"
+// Client arrays: the pointer calls (generated, through setPointer) hand the
+// GL library memory in place of a Java array, and each drawing call first
+// copies into that memory what it will read, as the Java array holds it at
+// that call.
+#include "kept_pointers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include "gl_counts.h"
 #include "kept_state.h"
 #include "tarvek_lend.h"
 
@@ -92,37 +94,6 @@ bool bringOverRange(JNIEnv *env, ContextState &state, const char *func, int64_t 
     return true;
 }
 
-// A pointer call: the GL gets the memory of a new binding (null for a null
-// array), and the mirror is read back, so that a call the GL refused
-// changes nothing and a replaced binding is dropped.
-template <typename Call>
-void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call call)
-{
-    Held state = kept::findOrCreate(env);
-    if (!state) {
-        // No GLX context (another kind may be current) or no memory to keep:
-        // the GL is handed nothing it could keep.
-        if (!env->ExceptionCheck())
-            call(nullptr);
-        return;
-    }
-    Binding *binding = kept::newBinding(env, *state, array, letter, func);
-    if (array && !binding)
-        return;
-    call(binding ? binding->memory : nullptr);
-    kept::sync(env, *state);
-}
-
-// A pointer call of the GL parameter types GL..., the pointer last.
-template <typename... GL, typename... J>
-void pointerCall(JNIEnv *env, TarvekGLProc entry, const char *func, jarray array, char letter,
-                 J... args)
-{
-    setPointer(env, func, array, letter, [&](const void *memory) {
-        as<void (*)(GL..., const void *)>(entry)(static_cast<GL>(args)..., memory);
-    });
-}
-
 // A call that changes which arrays the GL reads; the mirror follows the GL.
 template <typename Call>
 void changeClientState(JNIEnv *env, Call call)
@@ -160,18 +131,10 @@ void drawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint cou
     as<void (*)(GLenum, GLint, GLsizei)>(entry)(mode, first, count);
 }
 
+// Bytes of an index of the type; 0 for a type the GL refuses.
 size_t indexBytes(jint type)
 {
-    switch (type) {
-    case GL_UNSIGNED_BYTE:
-        return 1;
-    case GL_UNSIGNED_SHORT:
-        return 2;
-    case GL_UNSIGNED_INT:
-        return 4;
-    default:
-        return 0;
-    }
+    return size_t(tarvek_count_indextype(GLenum(type)));
 }
 
 // The smallest and largest of count indices of the type.
@@ -233,95 +196,6 @@ bool glRefusesElements(jint count, jint type)
 }
 
 } // namespace
-
-void glVertexPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                     jarray pointer, char letter)
-{
-    pointerCall<GLint, GLenum, GLsizei>(env, entry, "glVertexPointer", pointer, letter,
-                                        size, type, stride);
-}
-
-void glNormalPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray pointer,
-                     char letter)
-{
-    pointerCall<GLenum, GLsizei>(env, entry, "glNormalPointer", pointer, letter, type, stride);
-}
-
-void glColorPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                    jarray pointer, char letter)
-{
-    pointerCall<GLint, GLenum, GLsizei>(env, entry, "glColorPointer", pointer, letter,
-                                        size, type, stride);
-}
-
-void glIndexPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray pointer,
-                    char letter)
-{
-    pointerCall<GLenum, GLsizei>(env, entry, "glIndexPointer", pointer, letter, type, stride);
-}
-
-void glTexCoordPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                       jarray pointer, char letter)
-{
-    pointerCall<GLint, GLenum, GLsizei>(env, entry, "glTexCoordPointer", pointer, letter,
-                                        size, type, stride);
-}
-
-void glEdgeFlagPointer(JNIEnv *env, TarvekGLProc entry, jint stride, jarray pointer, char letter)
-{
-    pointerCall<GLsizei>(env, entry, "glEdgeFlagPointer", pointer, letter, stride);
-}
-
-void glInterleavedArrays(JNIEnv *env, TarvekGLProc entry, jint format, jint stride,
-                         jarray pointer, char letter)
-{
-    pointerCall<GLenum, GLsizei>(env, entry, "glInterleavedArrays", pointer, letter,
-                                 format, stride);
-}
-
-void glVertexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                        jint count, jarray pointer, char letter)
-{
-    pointerCall<GLint, GLenum, GLsizei, GLsizei>(env, entry, "glVertexPointerEXT", pointer, letter,
-                                                 size, type, stride, count);
-}
-
-void glNormalPointerEXT(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jint count,
-                        jarray pointer, char letter)
-{
-    pointerCall<GLenum, GLsizei, GLsizei>(env, entry, "glNormalPointerEXT", pointer, letter,
-                                          type, stride, count);
-}
-
-void glColorPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                       jint count, jarray pointer, char letter)
-{
-    pointerCall<GLint, GLenum, GLsizei, GLsizei>(env, entry, "glColorPointerEXT", pointer, letter,
-                                                 size, type, stride, count);
-}
-
-void glIndexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jint count,
-                       jarray pointer, char letter)
-{
-    pointerCall<GLenum, GLsizei, GLsizei>(env, entry, "glIndexPointerEXT", pointer, letter,
-                                          type, stride, count);
-}
-
-void glTexCoordPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                          jint count, jarray pointer, char letter)
-{
-    pointerCall<GLint, GLenum, GLsizei, GLsizei>(env, entry, "glTexCoordPointerEXT", pointer,
-                                                 letter, size, type, stride, count);
-}
-
-void glEdgeFlagPointerEXT(JNIEnv *env, TarvekGLProc entry, jint stride, jint count,
-                          jbooleanArray pointer)
-{
-    setPointer(env, "glEdgeFlagPointerEXT", pointer, 'Z', [&](const void *memory) {
-        as<void (*)(GLsizei, GLsizei, const GLboolean *)>(entry)(
-            stride, count, static_cast<const GLboolean *>(memory));
-    });
-}
 
 void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
 {

@@ -3,7 +3,10 @@
 // later call reads what those pointers lead to (the drawing calls), or the
 // answer is no array the GL can write (glGetPointerv).
 //
-// The catalogue marks them [hand]. Their generated wrapper keeps the frame of
+// A pointer call of a client array (the catalogue's [PARAM: kept] on an
+// input array) is generated: its wrapper hands setPointer, below, the GL call
+// with the library's memory in the array's place. The others the catalogue
+// marks [hand]. Their generated wrapper keeps the frame of
 // every wrapper: it binds its entry point lazily and returns at once (0 or
 // false) when the GL lacks it. It then returns what the function of the same
 // name in tarvek::hand returns, handing it
@@ -16,47 +19,44 @@
 // native adds the element letter of its overload ('B', 'S', 'I', 'F', 'D',
 // 'Z', 'J'). The result type is the native's JNI result type.
 //
-// The generated code includes this header; gl/hand.cpp and the files beside
-// it define the functions.
-#ifndef TARVEK_GL_HAND_H
-#define TARVEK_GL_HAND_H
+// The generated code includes this header; gl/kept_pointers.cpp (client
+// arrays) and gl/kept_buffers.cpp (feedback, selection, glGetPointerv) define
+// the functions.
+#ifndef TARVEK_GL_KEPT_POINTERS_H
+#define TARVEK_GL_KEPT_POINTERS_H
 
 #include <jni.h>
 
+#include "kept_state.h"
 #include "tarvek_glj.h"
 
 namespace tarvek::hand {
 
+// A pointer call: call(memory) makes the GL call with the memory of a new
+// binding of array (null for a null array), then the mirror is read back, so
+// that a call the GL refused changes nothing and a replaced binding is
+// dropped. func names the call in what it throws.
+template <typename Call>
+void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call call)
+{
+    kept::Held state = kept::findOrCreate(env);
+    if (!state) {
+        // No GLX context (another kind may be current) or no memory to keep:
+        // the GL is handed nothing it could keep.
+        if (!env->ExceptionCheck())
+            call(nullptr);
+        return;
+    }
+    kept::Binding *binding = kept::newBinding(env, *state, array, letter, func);
+    if (array && !binding)
+        return;
+    call(binding ? binding->memory : nullptr);
+    kept::sync(env, *state);
+}
+
 // Declarations follow the rule above, one per [hand] entry point of the
 // catalogue; a declaration the generated code needs but this header lacks is
 // a build error, which is the point.
-
-// Pointers the GL keeps for client arrays.
-void glVertexPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                     jarray pointer, char letter);
-void glNormalPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray pointer,
-                     char letter);
-void glColorPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                    jarray pointer, char letter);
-void glIndexPointer(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jarray pointer,
-                    char letter);
-void glTexCoordPointer(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                       jarray pointer, char letter);
-void glEdgeFlagPointer(JNIEnv *env, TarvekGLProc entry, jint stride, jarray pointer, char letter);
-void glInterleavedArrays(JNIEnv *env, TarvekGLProc entry, jint format, jint stride,
-                         jarray pointer, char letter);
-void glVertexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                        jint count, jarray pointer, char letter);
-void glNormalPointerEXT(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jint count,
-                        jarray pointer, char letter);
-void glColorPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                       jint count, jarray pointer, char letter);
-void glIndexPointerEXT(JNIEnv *env, TarvekGLProc entry, jint type, jint stride, jint count,
-                       jarray pointer, char letter);
-void glTexCoordPointerEXT(JNIEnv *env, TarvekGLProc entry, jint size, jint type, jint stride,
-                          jint count, jarray pointer, char letter);
-void glEdgeFlagPointerEXT(JNIEnv *env, TarvekGLProc entry, jint stride, jint count,
-                          jbooleanArray pointer);
 
 // Client state that decides which of those pointers the GL reads.
 void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);

@@ -1,0 +1,517 @@
+// The catalogue reader: entry points with their modifiers, pnames and pixel
+// tables, and the headers whose constants Java gets.
+#include "catalogue_reader.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "text_files.h"
+
+namespace glgen {
+
+namespace {
+
+Param parseParam(const std::string &text, const std::string &where)
+{
+    std::vector<std::string> tokens = identifiers(text);
+    if (tokens.size() < 2)
+        fail(where, "parameter without a name: " + text);
+    Param p;
+    p.name = tokens.back();
+    tokens.pop_back();
+    p.javaName = javaName(p.name);
+    size_t nameAt = text.rfind(p.name);
+    p.cType = trim(text.substr(0, nameAt));
+    int stars = 0;
+    bool isConst = false;
+    std::string base;
+    for (const std::string &t : tokens) {
+        if (t == "*")
+            stars++;
+        else if (t == "const")
+            isConst = true;
+        else if (base.empty())
+            base = t == "void" ? "GLvoid" : t;
+        else
+            fail(where, "unreadable parameter type: " + text);
+    }
+    p.glType = base;
+    p.input = isConst;
+    if (stars == 0) {
+        if (!isScalarType(base))
+            fail(where, "no Java mapping for scalar type " + base);
+        p.kind = Kind::Scalar;
+    } else if (base == "GLvoid") {
+        if (stars > 2)
+            fail(where, "pointer too deep: " + text);
+        p.kind = stars == 1 ? Kind::Untyped : Kind::UntypedArrayOfArrays;
+    } else {
+        if (stars != 1 || !isScalarType(base) || base == "GLbitfield")
+            fail(where, "no Java array for " + text);
+        p.kind = Kind::Array;
+    }
+    return p;
+}
+
+int paramIndex(const Function &f, const std::string &name, const std::string &where)
+{
+    for (size_t i = 0; i < f.params.size(); i++)
+        if (f.params[i].name == name) {
+            if (f.params[i].isArray())
+                fail(where, name + " is an array, no count");
+            return (int)i;
+        }
+    fail(where, f.name + " has no parameter " + name);
+}
+
+// A dimension of a pixel transfer: a number, QUERY:PNAME or an argument.
+PixelDim pixelDim(const Function &f, const std::string &word, const std::string &where)
+{
+    PixelDim d;
+    size_t colon = word.find(':');
+    if (std::isdigit((unsigned char)word[0]))
+        d.number = std::strtol(word.c_str(), nullptr, 10);
+    else if (colon != std::string::npos && colon > 0 && colon + 1 < word.size()) {
+        d.query = word.substr(0, colon);
+        d.pname = word.substr(colon + 1);
+    } else
+        d.arg = paramIndex(f, word, where);
+    return d;
+}
+
+// One comma-separated part of [PARAM: ...].
+void applyParamModifier(Function &f, Param &p, const std::string &text, const std::string &where)
+{
+    std::vector<std::string> w = words(text);
+    if (w.empty())
+        fail(where, "empty modifier of " + p.name);
+    auto args = [&](size_t from, size_t n) {
+        if (w.size() != from + n)
+            fail(where, "modifier '" + text + "' wants " + std::to_string(n) + " arguments");
+        for (size_t i = from; i < w.size(); i++)
+            p.countArgs.push_back(paramIndex(f, w[i], where));
+    };
+    auto setCount = [&](Count c) {
+        if (p.count != Count::None)
+            fail(where, p.name + " has two counts");
+        p.count = c;
+    };
+    const std::string &head = w[0];
+    if (head == "nullable" && w.size() == 1) {
+        p.nullable = true;
+    } else if (head == "kept" && w.size() == 1) {
+        p.kept = true;
+    } else if (std::isdigit((unsigned char)head[0]) && w.size() == 1) {
+        setCount(Count::Fixed);
+        p.fixed = std::strtol(head.c_str(), nullptr, 10);
+    } else if (head == "by") {
+        setCount(Count::ByPname);
+        if (w.size() != 3)
+            fail(where, "by ARG TABLE");
+        p.countArgs.push_back(paramIndex(f, w[1], where));
+        p.table = w[2];
+    } else if (head == "map1") {
+        setCount(Count::Map1);
+        args(1, 3);
+    } else if (head == "map2") {
+        setCount(Count::Map2);
+        args(1, 5);
+    } else if (head == "image" || head == "bitmap") {
+        setCount(head == "image" ? Count::Image : Count::Bitmap);
+        bool image = head == "image";
+        size_t dims = image ? w.size() - 3 : 2;
+        if (image ? w.size() < 4 : w.size() != 3)
+            fail(where, image ? "image DIM... FORMAT TYPE" : "bitmap WIDTH HEIGHT");
+        for (size_t i = 1; i <= dims; i++)
+            p.dims.push_back(pixelDim(f, w[i], where));
+        for (size_t i = dims + 1; i < w.size(); i++)
+            p.countArgs.push_back(paramIndex(f, w[i], where));
+    } else if (head == "teximage") {
+        setCount(Count::TexImage);
+        args(1, 4);
+    } else if (head == "state" && w.size() == 1) {
+        setCount(Count::State);
+    } else if (head == "state" && w.size() == 3) {
+        setCount(Count::State);
+        p.countArgs.push_back(paramIndex(f, w[1], where));
+        p.table = w[2];
+    } else if (head == "mapvalues") {
+        setCount(Count::MapValues);
+        args(1, 2);
+    } else if (w.size() == 3 && w[1] == "of") {
+        setCount(Count::ArgOfType);
+        if (p.kind != Kind::Untyped)
+            fail(where, "ARG of TYPE counts untyped data only");
+        p.countArgs.push_back(paramIndex(f, w[0], where));
+        p.countArgs.push_back(paramIndex(f, w[2], where));
+    } else if (w.size() == 1) {
+        setCount(Count::Arg);
+        p.countArgs.push_back(paramIndex(f, w[0], where));
+    } else {
+        fail(where, "unknown modifier '" + text + "' of " + p.name);
+    }
+}
+
+void applyModifier(Function &f, const std::string &m, const std::string &where)
+{
+    size_t colon = m.find(':');
+    if (colon == std::string::npos) {
+        if (m == "linked")
+            f.linked = true;
+        else if (m == "hand")
+            f.hand = true;
+        else if (m.compare(0, 6, "alias ") == 0 && words(m).size() == 2)
+            f.alias = words(m)[1];
+        else
+            fail(where, "unknown modifier [" + m + "]");
+        return;
+    }
+    std::string name = trim(m.substr(0, colon));
+    Param *target = nullptr;
+    for (Param &p : f.params)
+        if (p.name == name)
+            target = &p;
+    if (target == nullptr || !target->isArray())
+        fail(where, f.name + " has no array parameter " + name);
+    std::stringstream ss(m.substr(colon + 1));
+    std::string part;
+    while (std::getline(ss, part, ','))
+        applyParamModifier(f, *target, trim(part), where);
+}
+
+// The count a parameter's modifiers said, as one expression.
+std::optional<CountExpr> sizeOf(const Function &f, const Param &p)
+{
+    auto arg = [&](int index) { return CountExpr::parameter(f.params.at(index).name); };
+    auto argAt = [&](size_t i) { return arg(p.countArgs.at(i)); };
+    const std::vector<int> &a = p.countArgs;
+    switch (p.count) {
+    case Count::None: return std::nullopt;
+    case Count::Fixed: return CountExpr::number(p.fixed);
+    case Count::Arg: return argAt(0);
+    case Count::ArgOfType: return CountExpr::product(argAt(0), CountExpr::table("typesize", argAt(1)));
+    case Count::ByPname: return CountExpr::table(p.table, argAt(0));
+    case Count::Map1:
+    case Count::Map2: {
+        // The last control point's offset plus one point; nothing when the
+        // GL refuses the order or the target.
+        CountExpr dims = CountExpr::table("mapdims", argAt(0));
+        auto offset = [&](size_t stride, size_t order) {
+            return CountExpr::product(CountExpr::difference(argAt(order), CountExpr::number(1)), argAt(stride));
+        };
+        CountExpr points = CountExpr::sum(dims, offset(1, 2));
+        std::vector<CountExpr> guards = {dims, argAt(2)};
+        if (p.count == Count::Map2) {
+            points = CountExpr::sum(points, offset(3, 4));
+            guards.push_back(argAt(4));
+        }
+        return CountExpr::guarded(points, guards);
+    }
+    case Count::Image:
+    case Count::Bitmap: {
+        std::vector<CountExpr> operands = {CountExpr::word(p.input ? "false" : "true"),
+                                           CountExpr::number((long)p.dims.size())};
+        for (size_t i = 0; i < 3; i++) {
+            if (i >= p.dims.size()) {
+                operands.push_back(CountExpr::number(1));
+                continue;
+            }
+            const PixelDim &d = p.dims[i];
+            if (d.arg >= 0) {
+                operands.push_back(arg(d.arg));
+            } else if (!d.query.empty()) {
+                CountExpr answer = CountExpr::rule(
+                    "targetParameter", {CountExpr::word(d.query), arg(0), CountExpr::word(d.pname)});
+                operands.push_back(i > 0 ? CountExpr::rule("atLeastOne", {answer}) : answer);
+            } else {
+                operands.push_back(CountExpr::number(d.number));
+            }
+        }
+        if (p.count == Count::Bitmap) {
+            operands.push_back(CountExpr::word("GL_COLOR_INDEX"));
+            operands.push_back(CountExpr::word("GL_BITMAP"));
+        } else {
+            operands.push_back(arg(a.end()[-2]));
+            operands.push_back(arg(a.end()[-1]));
+        }
+        return CountExpr::rule("imageBytes", operands);
+    }
+    case Count::TexImage:
+        return CountExpr::rule("texImageBytes", {argAt(0), argAt(1), argAt(2), argAt(3)});
+    case Count::State:
+        if (p.table.empty())
+            return std::nullopt;
+        return CountExpr::rule("state", {CountExpr::word(p.table), argAt(0)});
+    case Count::MapValues: return CountExpr::rule("mapValues", {argAt(0), argAt(1)});
+    }
+    return std::nullopt;
+}
+
+Function parsePrototype(const std::string &line, const std::string &group, const std::string &where)
+{
+    Function f;
+    f.where = where;
+    f.group = group;
+    std::string text = line;
+    size_t semi = text.find(';');
+    if (semi == std::string::npos)
+        fail(where, "prototype without ';'");
+    std::string modifiers = trim(text.substr(semi + 1));
+    text = text.substr(0, semi);
+    size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        fail(where, "prototype without a parameter list");
+    std::string head = trim(text.substr(0, open));
+    size_t nameStart = head.size();
+    while (nameStart > 0 && isIdentChar(head[nameStart - 1]))
+        nameStart--;
+    f.name = head.substr(nameStart);
+    f.returnType = trim(head.substr(0, nameStart));
+    if (f.name.empty() || f.returnType.empty())
+        fail(where, "prototype without a name or result type");
+
+    std::vector<std::string> ret = identifiers(f.returnType);
+    if (f.returnType == "void")
+        f.result = Result::Void;
+    else if (f.returnType == "GLboolean")
+        f.result = Result::Boolean;
+    else if (f.returnType == "GLenum" || f.returnType == "GLint" || f.returnType == "GLuint")
+        f.result = Result::Int;
+    else if (ret == std::vector<std::string>{"const", "GLubyte", "*"})
+        f.result = Result::String;
+    else
+        fail(where, "no Java mapping for result type " + f.returnType);
+
+    std::string args = trim(text.substr(open + 1, close - open - 1));
+    if (args != "void" && !args.empty()) {
+        std::stringstream ss(args);
+        std::string piece;
+        while (std::getline(ss, piece, ','))
+            f.params.push_back(parseParam(trim(piece), where));
+    }
+
+    if (modifiers.compare(0, 7, "[alias ") == 0 && modifiers.find(']') + 1 != modifiers.size())
+        fail(where, "an alias line takes its modifiers from its twin, and has no others");
+    while (!modifiers.empty()) {
+        if (modifiers[0] != '[')
+            fail(where, "unreadable modifiers: " + modifiers);
+        size_t end = modifiers.find(']');
+        if (end == std::string::npos)
+            fail(where, "unclosed modifier");
+        applyModifier(f, trim(modifiers.substr(1, end - 1)), where);
+        modifiers = trim(modifiers.substr(end + 1));
+    }
+    if (f.result == Result::String && !f.linked)
+        fail(where, "a text result is only made by linked entry points");
+    if (f.linked && f.result != Result::String)
+        fail(where, "only the text query is linked");
+    if (f.linked && f.hand)
+        fail(where, "linked and hand");
+    for (Param &p : f.params)
+        p.size = sizeOf(f, p);
+    return f;
+}
+
+bool isGLName(const std::string &w)
+{
+    return w.compare(0, 3, "GL_") == 0 || w.compare(0, 2, "0x") == 0;
+}
+
+// pnames TABLE NAME COUNT ... [else COUNT]; COUNT is a number, a GL name (the
+// integer state that says it) or "refused".
+PnameTable parseTable(const std::string &text, const std::string &where)
+{
+    std::vector<std::string> w = words(text);
+    PnameTable t;
+    if (w.empty())
+        fail(where, "pnames TABLE NAME COUNT ... [else COUNT]");
+    t.name = w[0];
+    size_t end = w.size();
+    t.open = !(w.size() >= 3 && w[w.size() - 2] == "else");
+    if (!t.open) {
+        t.otherwise = std::strtol(w.back().c_str(), nullptr, 10);
+        end -= 2;
+    } else {
+        t.otherwise = kNoCount;
+    }
+    if ((end - 1) % 2 != 0)
+        fail(where, "pnames TABLE NAME COUNT ... [else COUNT]");
+    std::set<std::string> seen;
+    for (size_t i = 1; i < end; i += 2) {
+        const std::string &name = w[i], &count = w[i + 1];
+        if (!isGLName(name))
+            fail(where, "pname entry " + name + " " + count);
+        if (!seen.insert(name).second)
+            fail(where, name + " twice in " + t.name);
+        if (std::isdigit((unsigned char)count[0]))
+            t.entries.push_back({name, std::strtol(count.c_str(), nullptr, 10)});
+        else if (count == "refused")
+            t.refused.push_back(name);
+        else if (isGLName(count))
+            t.queried.push_back({name, count});
+        else
+            fail(where, "pname entry " + name + " " + count);
+    }
+    return t;
+}
+
+// An extension's line that repeats a core one takes the core line's
+// modifiers, parameter by parameter; the two must be one Java call.
+void resolveAliases(Catalogue &cat)
+{
+    std::map<std::string, const Function *> byName;
+    for (const Function &f : cat.functions)
+        byName[f.name] = &f;
+    for (Function &f : cat.functions) {
+        if (f.alias.empty())
+            continue;
+        auto it = byName.find(f.alias);
+        if (it == byName.end())
+            fail(f.where, f.name + " is an alias of " + f.alias + ", which the catalogue lacks");
+        const Function &core = *it->second;
+        if (!core.alias.empty())
+            fail(f.where, f.alias + " is an alias itself");
+        bool same = core.result == f.result && core.params.size() == f.params.size();
+        for (size_t i = 0; same && i < f.params.size(); i++) {
+            const Param &a = f.params[i], &b = core.params[i];
+            same = a.kind == b.kind && a.input == b.input &&
+                   ((a.kind != Kind::Scalar && a.kind != Kind::Array) ||
+                    scalarType(a.glType).letter == scalarType(b.glType).letter);
+        }
+        if (!same)
+            fail(f.where, f.name + " is no alias of " + f.alias + ": their Java calls differ");
+        f.linked = core.linked;
+        f.hand = core.hand;
+        for (size_t i = 0; i < f.params.size(); i++) {
+            Param &p = f.params[i];
+            const Param &c = core.params[i];
+            p.count = c.count;
+            p.fixed = c.fixed;
+            p.countArgs = c.countArgs;
+            p.table = c.table;
+            p.dims = c.dims;
+            p.nullable = c.nullable;
+            p.kept = c.kept;
+            p.size = sizeOf(f, p);
+        }
+    }
+}
+
+void checkCounts(const Catalogue &cat)
+{
+    for (const Function &f : cat.functions)
+        for (const Param &p : f.params) {
+            if (p.count == Count::ByPname && !cat.tables.count(p.table))
+                fail(f.where, "no pnames table " + p.table);
+            if ((p.count == Count::Map1 || p.count == Count::Map2) && !cat.tables.count("mapdims"))
+                fail(f.where, "evaluator counts need the pnames table mapdims");
+            if (p.count == Count::ArgOfType && !cat.tables.count("typesize"))
+                fail(f.where, "ARG of TYPE counts need the pnames table typesize");
+            if (p.count == Count::Fixed && p.kind == Kind::Untyped)
+                fail(f.where, "a fixed count of untyped data");
+            if (p.count == Count::State && !p.table.empty() &&
+                (!cat.tables.count(p.table) || cat.tables.at(p.table).open))
+                fail(f.where, "state ARG TABLE needs a pnames table with else");
+            if (p.count == Count::MapValues &&
+                (!cat.tables.count("mapdims") || !cat.tables.count("mapvariables")))
+                fail(f.where, "evaluator queries need the pnames tables mapdims and mapvariables");
+        }
+}
+
+} // namespace
+
+namespace {
+
+// The pixel tables are made for Java too, by value: GLEnum holds only the
+// constants of the GL versions the binding covers.
+void addPixelTable(Catalogue &cat, const PnameTable &t, const std::string &where)
+{
+    for (const auto &e : t.entries)
+        cat.pixelValues[e.first] = cat.constants.value(e.first);
+    if (!cat.pixelTables.emplace(t.name, t).second)
+        fail(where, "pixels " + t.name + " twice");
+}
+
+} // namespace
+
+Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
+{
+    Catalogue cat;
+    cat.path = path;
+    std::istringstream in(readFile(path));
+    std::string line, group;
+    std::set<std::string> names;
+    int number = 0;
+    // A pnames directive continues on indented lines.
+    std::string pending, pendingWhere;
+    bool pendingPixels = false;
+    auto flushTable = [&]() {
+        if (pending.empty())
+            return;
+        PnameTable t = parseTable(pending, pendingWhere);
+        if (pendingPixels)
+            addPixelTable(cat, t, pendingWhere);
+        else if (!cat.tables.emplace(t.name, t).second)
+            fail(pendingWhere, "pnames " + t.name + " twice");
+        pending.clear();
+        pendingPixels = false;
+    };
+    while (std::getline(in, line)) {
+        number++;
+        std::string where = path + ":" + std::to_string(number);
+        std::string t = trim(line);
+        if (t.empty() || t[0] == '#') {
+            flushTable();
+            continue;
+        }
+        if (!pending.empty() && std::isspace((unsigned char)line[0])) {
+            pending += " " + t;
+            continue;
+        }
+        flushTable();
+        if (t.compare(0, 6, "group ") == 0) {
+            group = trim(t.substr(6));
+            continue;
+        }
+        if (t.compare(0, 7, "pnames ") == 0) {
+            pending = t.substr(7);
+            pendingWhere = where;
+            continue;
+        }
+        if (t.compare(0, 7, "pixels ") == 0) {
+            pending = t.substr(7);
+            pendingWhere = where;
+            pendingPixels = true;
+            continue;
+        }
+        if (t.compare(0, 10, "constants ") == 0) {
+            std::vector<std::string> w = splitQuoted(t.substr(10), where);
+            if (w.empty())
+                fail(where, "constants without a header");
+            std::string upto;
+            std::vector<std::string> sections;
+            for (size_t i = 1; i < w.size(); i++) {
+                if (w[i] == "upto" && i + 1 < w.size())
+                    upto = w[++i];
+                else
+                    sections.push_back(w[i]);
+            }
+            cat.constants.addHeader(includeDir + "/" + w[0], "GL_", upto, sections);
+            continue;
+        }
+        if (group.empty())
+            fail(where, "entry point before the first group");
+        Function f = parsePrototype(t, group, where);
+        if (!names.insert(f.name).second)
+            fail(where, f.name + " listed twice");
+        cat.functions.push_back(f);
+    }
+    flushTable();
+    resolveAliases(cat);
+    checkCounts(cat);
+    return cat;
+}
+
+} // namespace glgen
