@@ -197,14 +197,14 @@ bool glRefusesElements(jint count, jint type)
 
 } // namespace
 
-void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
+void enableClientArray(JNIEnv *env, TarvekGLProc entry, jint cap, const char *func)
 {
     // Arrays whose pointer no call of this binding sets: enabled, the GL
     // would read them through a null pointer at the next draw.
     if (cap == GL_FOG_COORD_ARRAY || cap == GL_SECONDARY_COLOR_ARRAY) {
         char text[128];
         std::snprintf(text, sizeof text,
-                      "glEnableClientState: no call of this binding sets the pointer of 0x%x",
+                      "%s: no call of this binding sets the pointer of 0x%x", func,
                       unsigned(cap));
         throwText(env, "java/lang/IllegalArgumentException", text);
         return;
@@ -212,9 +212,19 @@ void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
     changeClientState(env, [&] { as<void (*)(GLenum)>(entry)(cap); });
 }
 
-void glDisableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
+void disableClientArray(JNIEnv *env, TarvekGLProc entry, jint cap)
 {
     changeClientState(env, [&] { as<void (*)(GLenum)>(entry)(cap); });
+}
+
+void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
+{
+    enableClientArray(env, entry, cap, "glEnableClientState");
+}
+
+void glDisableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
+{
+    disableClientArray(env, entry, cap);
 }
 
 void glClientActiveTextureARB(JNIEnv *env, TarvekGLProc entry, jint texture)

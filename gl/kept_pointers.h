@@ -27,6 +27,9 @@
 
 #include <jni.h>
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include "kept_state.h"
 #include "tarvek_glj.h"
 
@@ -61,6 +64,32 @@ void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call c
 // Client state that decides which of those pointers the GL reads.
 void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);
 void glDisableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);
+
+// glEnable and glDisable switch client arrays as well (the GL accepts their
+// caps there): those go the client-state way, so that the mirror follows and
+// the draws check them; every other cap goes straight to the GL.
+void enableClientArray(JNIEnv *env, TarvekGLProc entry, jint cap, const char *func);
+void disableClientArray(JNIEnv *env, TarvekGLProc entry, jint cap);
+
+inline bool isClientArray(jint cap)
+{
+    return (cap >= GL_VERTEX_ARRAY && cap <= GL_EDGE_FLAG_ARRAY) || cap == GL_FOG_COORD_ARRAY ||
+           cap == GL_SECONDARY_COLOR_ARRAY;
+}
+
+inline void glEnable(JNIEnv *env, TarvekGLProc entry, jint cap)
+{
+    if (__builtin_expect(isClientArray(cap), 0))
+        return enableClientArray(env, entry, cap, "glEnable");
+    reinterpret_cast<void(APIENTRY *)(GLenum)>(entry)(GLenum(cap));
+}
+
+inline void glDisable(JNIEnv *env, TarvekGLProc entry, jint cap)
+{
+    if (__builtin_expect(isClientArray(cap), 0))
+        return disableClientArray(env, entry, cap);
+    reinterpret_cast<void(APIENTRY *)(GLenum)>(entry)(GLenum(cap));
+}
 void glClientActiveTextureARB(JNIEnv *env, TarvekGLProc entry, jint texture);
 void glPushClientAttrib(JNIEnv *env, TarvekGLProc entry, jint mask);
 void glPopClientAttrib(JNIEnv *env, TarvekGLProc entry);

@@ -1,6 +1,7 @@
 package tarvek;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertSame;
@@ -326,6 +327,34 @@ class KeptArraysTest extends KeptTestContext {
         int fogCoordinateArray = 0x8457; // no call of the binding sets its pointer
         assertThrows(IllegalArgumentException.class,
                 () -> gl.glEnableClientState(fogCoordinateArray));
+        assertNoGLError();
+    }
+
+    @Test
+    void glEnableAndGlDisableOfAClientArrayAreFollowedAsTheClientStateCalls() {
+        gl.glVertexPointer(2, GL_FLOAT, 0, LEFT.clone());
+        gl.glEnable(GL_VERTEX_ARRAY);
+        churn();
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        assertDrawnAsByC(LEFT, null);
+        ArrayIndexOutOfBoundsException past = assertThrows(ArrayIndexOutOfBoundsException.class,
+                () -> gl.glDrawArrays(GL_TRIANGLES, 0, 4));
+        assertEquals("glDrawArrays: GL_VERTEX_ARRAY has 6 elements, 8 needed", past.getMessage());
+
+        gl.glEnable(GL_COLOR_ARRAY);
+        NullPointerException none = assertThrows(NullPointerException.class,
+                () -> gl.glDrawArrays(GL_TRIANGLES, 0, 3));
+        assertEquals("glDrawArrays: GL_COLOR_ARRAY is enabled with no array", none.getMessage());
+        gl.glDisable(GL_COLOR_ARRAY);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        assertDrawnAsByC(LEFT, null);
+
+        int fogCoordinateArray = 0x8457; // no call of the binding sets its pointer
+        IllegalArgumentException refused = assertThrows(IllegalArgumentException.class,
+                () -> gl.glEnable(fogCoordinateArray));
+        assertEquals("glEnable: no call of this binding sets the pointer of 0x8457",
+                refused.getMessage());
+        assertFalse(gl.glIsEnabled(fogCoordinateArray));
         assertNoGLError();
     }
 
