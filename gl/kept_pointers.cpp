@@ -5,6 +5,7 @@
 #include "kept_pointers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <new>
 
@@ -195,7 +196,17 @@ bool glRefusesElements(jint count, jint type)
     return count <= 0 || indexBytes(type) == 0;
 }
 
-} // namespace
+// Whether a glEnable or glDisable of a client array was ever made: one a
+// display list holds changes the client state when the list is called.
+std::atomic<bool> listsSwitchClientArrays{false};
+
+void followLists(JNIEnv *env)
+{
+    if (!listsSwitchClientArrays.load(std::memory_order_relaxed))
+        return;
+    if (Held state = kept::find())
+        kept::sync(env, *state);
+}
 
 void enableClientArray(JNIEnv *env, TarvekGLProc entry, jint cap, const char *func)
 {
@@ -217,6 +228,8 @@ void disableClientArray(JNIEnv *env, TarvekGLProc entry, jint cap)
     changeClientState(env, [&] { as<void (*)(GLenum)>(entry)(cap); });
 }
 
+} // namespace
+
 void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
 {
     enableClientArray(env, entry, cap, "glEnableClientState");
@@ -225,6 +238,50 @@ void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
 void glDisableClientState(JNIEnv *env, TarvekGLProc entry, jint cap)
 {
     disableClientArray(env, entry, cap);
+}
+
+void switchClientArray(JNIEnv *env, TarvekGLProc entry, jint cap, bool enable)
+{
+    listsSwitchClientArrays.store(true, std::memory_order_relaxed);
+    if (enable)
+        enableClientArray(env, entry, cap, "glEnable");
+    else
+        disableClientArray(env, entry, cap);
+}
+
+void glCallList(JNIEnv *env, TarvekGLProc entry, jint list)
+{
+    as<void (*)(GLuint)>(entry)(GLuint(list));
+    followLists(env);
+}
+
+void glCallLists(JNIEnv *env, TarvekGLProc entry, jint n, jint type, jarray lists, char letter)
+{
+    const jlong bytes = jlong(n) * tarvek_count_typesize(GLenum(type));
+    if (!hasElements(env, lists, tarvek_elements(bytes, jlong(kept::letterBytes(letter))),
+                     "glCallLists", "lists"))
+        return;
+    auto call = as<void (*)(GLsizei, GLenum, const GLvoid *)>(entry);
+    switch (letter) {
+#define TARVEK_CALL_LISTS(L, J)                                                                  \
+    case L: {                                                                                    \
+        In<J> lent;                                                                              \
+        if (!lent.pin(env, static_cast<J##Array>(lists)))                                        \
+            return;                                                                              \
+        call(n, type, lent.get());                                                               \
+        lent.release(env);                                                                       \
+        break;                                                                                   \
+    }
+        TARVEK_CALL_LISTS('B', jbyte)
+        TARVEK_CALL_LISTS('S', jshort)
+        TARVEK_CALL_LISTS('I', jint)
+        TARVEK_CALL_LISTS('F', jfloat)
+        TARVEK_CALL_LISTS('D', jdouble)
+        TARVEK_CALL_LISTS('Z', jboolean)
+        TARVEK_CALL_LISTS('J', jlong)
+#undef TARVEK_CALL_LISTS
+    }
+    followLists(env);
 }
 
 void glClientActiveTextureARB(JNIEnv *env, TarvekGLProc entry, jint texture)

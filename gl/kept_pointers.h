@@ -66,10 +66,10 @@ void glEnableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);
 void glDisableClientState(JNIEnv *env, TarvekGLProc entry, jint cap);
 
 // glEnable and glDisable switch client arrays as well (the GL accepts their
-// caps there): those go the client-state way, so that the mirror follows and
-// the draws check them; every other cap goes straight to the GL.
-void enableClientArray(JNIEnv *env, TarvekGLProc entry, jint cap, const char *func);
-void disableClientArray(JNIEnv *env, TarvekGLProc entry, jint cap);
+// caps there, and a display list keeps such a call for glCallList): those go
+// the client-state way, so that the mirror follows and the draws check them;
+// every other cap goes straight to the GL.
+void switchClientArray(JNIEnv *env, TarvekGLProc entry, jint cap, bool enable);
 
 inline bool isClientArray(jint cap)
 {
@@ -80,16 +80,22 @@ inline bool isClientArray(jint cap)
 inline void glEnable(JNIEnv *env, TarvekGLProc entry, jint cap)
 {
     if (__builtin_expect(isClientArray(cap), 0))
-        return enableClientArray(env, entry, cap, "glEnable");
+        return switchClientArray(env, entry, cap, true);
     reinterpret_cast<void(APIENTRY *)(GLenum)>(entry)(GLenum(cap));
 }
 
 inline void glDisable(JNIEnv *env, TarvekGLProc entry, jint cap)
 {
     if (__builtin_expect(isClientArray(cap), 0))
-        return disableClientArray(env, entry, cap);
+        return switchClientArray(env, entry, cap, false);
     reinterpret_cast<void(APIENTRY *)(GLenum)>(entry)(GLenum(cap));
 }
+
+// A display list may hold such a glEnable or glDisable: once one was seen,
+// calling lists reads the mirror back.
+void glCallList(JNIEnv *env, TarvekGLProc entry, jint list);
+void glCallLists(JNIEnv *env, TarvekGLProc entry, jint n, jint type, jarray lists, char letter);
+
 void glClientActiveTextureARB(JNIEnv *env, TarvekGLProc entry, jint texture);
 void glPushClientAttrib(JNIEnv *env, TarvekGLProc entry, jint mask);
 void glPopClientAttrib(JNIEnv *env, TarvekGLProc entry);

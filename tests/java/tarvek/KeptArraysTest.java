@@ -358,6 +358,44 @@ class KeptArraysTest extends KeptTestContext {
         assertNoGLError();
     }
 
+    static Stream<Arguments> listCalls() {
+        return Stream.of(
+                Arguments.of("glCallList", (java.util.function.BiConsumer<GLFunc, Integer>)
+                        (g, list) -> g.glCallList(list)),
+                Arguments.of("glCallLists", (java.util.function.BiConsumer<GLFunc, Integer>)
+                        (g, list) -> g.glCallLists(1, GL_UNSIGNED_INT, new int[] {list})),
+                Arguments.of("glCallLists of bytes", (java.util.function.BiConsumer<GLFunc, Integer>)
+                        (g, list) -> g.glCallLists(1, GL_UNSIGNED_BYTE, new byte[] {(byte) (int) list})));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("listCalls")
+    void aDisplayListThatSwitchesAClientArrayIsFollowedAtItsCall(
+            String what, java.util.function.BiConsumer<GLFunc, Integer> call) {
+        gl.glVertexPointer(2, GL_FLOAT, 0, LEFT.clone());
+        int enable = gl.glGenLists(2);
+        assertTrue(enable > 0 && enable + 1 < 256, "two lists of one-byte names");
+        gl.glNewList(enable, GL_COMPILE);
+        gl.glEnable(GL_VERTEX_ARRAY);
+        gl.glEndList();
+        gl.glNewList(enable + 1, GL_COMPILE);
+        gl.glDisable(GL_VERTEX_ARRAY);
+        gl.glEndList();
+        assertFalse(gl.glIsEnabled(GL_VERTEX_ARRAY), "a list being compiled enables nothing");
+
+        call.accept(gl, enable);
+        churn();
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        assertDrawnAsByC(LEFT, null);
+        assertThrows(ArrayIndexOutOfBoundsException.class, () -> gl.glDrawArrays(GL_TRIANGLES, 0, 4));
+
+        call.accept(gl, enable + 1);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 4);
+        assertEquals(0, litPixels(takePicture()), "a disabled array draws nothing");
+        gl.glDeleteLists(enable, 2);
+        assertNoGLError();
+    }
+
     @Test
     void countsTheGLRefusesStayTheGLsErrors() {
         vertices(LEFT.clone());
