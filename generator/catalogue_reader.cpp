@@ -85,6 +85,20 @@ PixelDim pixelDim(const Function &f, const std::string &word, const std::string 
     return d;
 }
 
+// NAME(OPERAND, ...): a rule of the binding's, of a count or a limit.
+CountExpr ruleCall(const std::string &text, const std::string &where)
+{
+    std::optional<CountExpr> rule;
+    try {
+        rule = CountExpr::parse(trim(text), true);
+    } catch (const std::invalid_argument &e) {
+        fail(where, e.what());
+    }
+    if (rule->kind() != CountExpr::Kind::Rule)
+        fail(where, "no rule's call: " + text);
+    return *rule;
+}
+
 // One comma-separated part of [PARAM: ...].
 void applyParamModifier(Function &f, Param &p, const std::string &text, bool rules, const std::string &where)
 {
@@ -109,7 +123,10 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, bool rul
         p.kept = true;
     } else if (std::isdigit((unsigned char)head[0]) && w.size() == 1) {
         setCount(Count::Fixed);
-        p.fixed = std::strtol(head.c_str(), nullptr, 10);
+        char *end = nullptr;
+        p.fixed = std::strtol(head.c_str(), &end, 10);
+        if (*end != '\0')
+            fail(where, "unreadable count '" + text + "' of " + p.name);
     } else if (head == "by") {
         setCount(Count::ByPname);
         if (w.size() != 3)
@@ -148,13 +165,7 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, bool rul
         setCount(Count::Rule);
         if (!rules)
             fail(where, "a count by a rule in a GL catalogue: " + text);
-        try {
-            p.size = CountExpr::parse(text, true);
-        } catch (const std::invalid_argument &e) {
-            fail(where, e.what());
-        }
-        if (p.size->kind() != CountExpr::Kind::Rule)
-            fail(where, "unreadable count '" + text + "' of " + p.name);
+        p.size = ruleCall(text, where);
     } else if (w.size() == 3 && w[1] == "of") {
         setCount(Count::ArgOfType);
         if (p.kind != Kind::Untyped)
@@ -189,13 +200,7 @@ void applyModifier(Function &f, const std::string &m, Library library, const std
     const bool glu = library == Library::GLU;
     size_t colon = m.find(':');
     if (glu && m.compare(0, 6, "limit ") == 0) {
-        try {
-            f.limits.push_back(CountExpr::parse(trim(m.substr(6)), true));
-        } catch (const std::invalid_argument &e) {
-            fail(where, e.what());
-        }
-        if (f.limits.back().kind() != CountExpr::Kind::Rule)
-            fail(where, "limit is no call: " + m);
+        f.limits.push_back(ruleCall(m.substr(6), where));
         return;
     }
     if (colon == std::string::npos) {

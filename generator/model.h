@@ -1,4 +1,4 @@
-// The parsed GL catalogue: entry points, their parameters with what the
+// A parsed catalogue, GL or GLU: entry points, their parameters with what the
 // catalogue says about each, the pname tables, and the natives they make.
 // Emitters read this model and nothing else.
 #ifndef GLGEN_MODEL_H
