@@ -13,7 +13,7 @@ namespace glgen {
 
 namespace {
 
-Param parseParam(const std::string &text, const std::string &where)
+Param parseParam(const std::string &text, const Catalogue &cat, Library library, const std::string &where)
 {
     std::vector<std::string> tokens = identifiers(text);
     if (tokens.size() < 2)
@@ -39,7 +39,11 @@ Param parseParam(const std::string &text, const std::string &where)
     }
     p.glType = base;
     p.input = isConst;
-    if (stars == 0) {
+    if (stars == 0 && library == Library::GLU && (base == "Object" || base == "String")) {
+        p.kind = base == "Object" ? Kind::Object : Kind::JavaString;
+    } else if (stars == 1 && cat.handles.count(base)) {
+        p.kind = Kind::Handle;
+    } else if (stars == 0) {
         if (!isScalarType(base))
             fail(where, "no Java mapping for scalar type " + base);
         p.kind = Kind::Scalar;
@@ -81,8 +85,22 @@ PixelDim pixelDim(const Function &f, const std::string &word, const std::string 
     return d;
 }
 
+// NAME(OPERAND, ...): a rule of the binding's, of a count or a limit.
+CountExpr ruleCall(const std::string &text, const std::string &where)
+{
+    std::optional<CountExpr> rule;
+    try {
+        rule = CountExpr::parse(trim(text), true);
+    } catch (const std::invalid_argument &e) {
+        fail(where, e.what());
+    }
+    if (rule->kind() != CountExpr::Kind::Rule)
+        fail(where, "no rule's call: " + text);
+    return *rule;
+}
+
 // One comma-separated part of [PARAM: ...].
-void applyParamModifier(Function &f, Param &p, const std::string &text, const std::string &where)
+void applyParamModifier(Function &f, Param &p, const std::string &text, bool rules, const std::string &where)
 {
     std::vector<std::string> w = words(text);
     if (w.empty())
@@ -105,7 +123,10 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, const st
         p.kept = true;
     } else if (std::isdigit((unsigned char)head[0]) && w.size() == 1) {
         setCount(Count::Fixed);
-        p.fixed = std::strtol(head.c_str(), nullptr, 10);
+        char *end = nullptr;
+        p.fixed = std::strtol(head.c_str(), &end, 10);
+        if (*end != '\0')
+            fail(where, "unreadable count '" + text + "' of " + p.name);
     } else if (head == "by") {
         setCount(Count::ByPname);
         if (w.size() != 3)
@@ -140,6 +161,11 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, const st
     } else if (head == "mapvalues") {
         setCount(Count::MapValues);
         args(1, 2);
+    } else if (text.find('(') != std::string::npos) {
+        setCount(Count::Rule);
+        if (!rules)
+            fail(where, "a count by a rule in a GL catalogue: " + text);
+        p.size = ruleCall(text, where);
     } else if (w.size() == 3 && w[1] == "of") {
         setCount(Count::ArgOfType);
         if (p.kind != Kind::Untyped)
@@ -154,9 +180,29 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, const st
     }
 }
 
-void applyModifier(Function &f, const std::string &m, const std::string &where)
+// The parts of text between commas outside parentheses.
+std::vector<std::string> topLevelParts(const std::string &text)
 {
+    std::vector<std::string> parts(1);
+    int depth = 0;
+    for (char c : text) {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c == ',' && depth == 0)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+void applyModifier(Function &f, const std::string &m, Library library, const std::string &where)
+{
+    const bool glu = library == Library::GLU;
     size_t colon = m.find(':');
+    if (glu && m.compare(0, 6, "limit ") == 0) {
+        f.limits.push_back(ruleCall(m.substr(6), where));
+        return;
+    }
     if (colon == std::string::npos) {
         if (m == "linked")
             f.linked = true;
@@ -175,10 +221,8 @@ void applyModifier(Function &f, const std::string &m, const std::string &where)
             target = &p;
     if (target == nullptr || !target->isArray())
         fail(where, f.name + " has no array parameter " + name);
-    std::stringstream ss(m.substr(colon + 1));
-    std::string part;
-    while (std::getline(ss, part, ','))
-        applyParamModifier(f, *target, trim(part), where);
+    for (const std::string &part : topLevelParts(m.substr(colon + 1)))
+        applyParamModifier(f, *target, trim(part), glu, where);
 }
 
 // The count a parameter's modifiers said, as one expression.
@@ -245,11 +289,13 @@ std::optional<CountExpr> sizeOf(const Function &f, const Param &p)
             return std::nullopt;
         return CountExpr::rule("state", {CountExpr::word(p.table), argAt(0)});
     case Count::MapValues: return CountExpr::rule("mapValues", {argAt(0), argAt(1)});
+    case Count::Rule: return p.size;
     }
     return std::nullopt;
 }
 
-Function parsePrototype(const std::string &line, const std::string &group, const std::string &where)
+Function parsePrototype(const std::string &line, const std::string &group, const Catalogue &cat,
+                        Library library, const std::string &where)
 {
     Function f;
     f.where = where;
@@ -281,6 +327,8 @@ Function parsePrototype(const std::string &line, const std::string &group, const
         f.result = Result::Int;
     else if (ret == std::vector<std::string>{"const", "GLubyte", "*"})
         f.result = Result::String;
+    else if (ret.size() == 2 && ret[1] == "*" && cat.handles.count(ret[0]))
+        f.result = Result::Int;
     else
         fail(where, "no Java mapping for result type " + f.returnType);
 
@@ -289,7 +337,7 @@ Function parsePrototype(const std::string &line, const std::string &group, const
         std::stringstream ss(args);
         std::string piece;
         while (std::getline(ss, piece, ','))
-            f.params.push_back(parseParam(trim(piece), where));
+            f.params.push_back(parseParam(trim(piece), cat, library, where));
     }
 
     if (modifiers.compare(0, 7, "[alias ") == 0 && modifiers.find(']') + 1 != modifiers.size())
@@ -300,10 +348,10 @@ Function parsePrototype(const std::string &line, const std::string &group, const
         size_t end = modifiers.find(']');
         if (end == std::string::npos)
             fail(where, "unclosed modifier");
-        applyModifier(f, trim(modifiers.substr(1, end - 1)), where);
+        applyModifier(f, trim(modifiers.substr(1, end - 1)), library, where);
         modifiers = trim(modifiers.substr(end + 1));
     }
-    if (f.result == Result::String && !f.linked)
+    if (f.result == Result::String && !f.linked && library == Library::GL)
         fail(where, "a text result is only made by linked entry points");
     if (f.linked && f.result != Result::String)
         fail(where, "only the text query is linked");
@@ -436,12 +484,12 @@ void addPixelTable(Catalogue &cat, const PnameTable &t, const std::string &where
 
 } // namespace
 
-Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
+Catalogue readCatalogue(const std::string &path, const std::string &includeDir, Library library)
 {
     Catalogue cat;
     cat.path = path;
     std::istringstream in(readFile(path));
-    std::string line, group;
+    std::string line, group, doc;
     std::set<std::string> names;
     int number = 0;
     // A pnames directive continues on indented lines.
@@ -462,6 +510,11 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
         number++;
         std::string where = path + ":" + std::to_string(number);
         std::string t = trim(line);
+        if (t.compare(0, 2, "##") == 0) {
+            flushTable();
+            doc = trim(t.substr(2));
+            continue;
+        }
         if (t.empty() || t[0] == '#') {
             flushTable();
             continue;
@@ -473,6 +526,15 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
         flushTable();
         if (t.compare(0, 6, "group ") == 0) {
             group = trim(t.substr(6));
+            continue;
+        }
+        if (t.compare(0, 7, "handle ") == 0 && library == Library::GLU) {
+            // handle TYPE "WHAT A PARAMETER IS" [callsback]
+            std::vector<std::string> w = splitQuoted(t.substr(7), where);
+            if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "callsback"))
+                fail(where, "handle TYPE \"WHAT\" [callsback]");
+            if (!cat.handles.emplace(w[0], HandleType{w[1], w.size() == 3}).second)
+                fail(where, "handle " + w[0] + " twice");
             continue;
         }
         if (t.compare(0, 7, "pnames ") == 0) {
@@ -503,7 +565,9 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir)
         }
         if (group.empty())
             fail(where, "entry point before the first group");
-        Function f = parsePrototype(t, group, where);
+        Function f = parsePrototype(t, group, cat, library, where);
+        f.doc = doc;
+        doc.clear();
         if (!names.insert(f.name).second)
             fail(where, f.name + " listed twice");
         cat.functions.push_back(f);

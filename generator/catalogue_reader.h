@@ -8,8 +8,14 @@
 
 namespace glgen {
 
-// The GL catalogue at path; its constants lines name headers of includeDir.
-Catalogue readCatalogue(const std::string &path, const std::string &includeDir);
+// Which library a catalogue describes. A GLU catalogue may also have object
+// handles, the Java objects and strings of hand-written natives, counts by
+// named rules, limits, and text results of calls that are not linked.
+enum class Library { GL, GLU };
+
+// The catalogue at path; its constants lines name headers of includeDir.
+Catalogue readCatalogue(const std::string &path, const std::string &includeDir,
+                        Library library = Library::GL);
 
 } // namespace glgen
 

@@ -92,6 +92,7 @@ std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
     case Count::MapValues:
         return "it must hold the values " + arg(1) + " asks of map " + arg(0) +
                " (by its order for GL_COEFF, which the wrapper queries)";
+    case Count::Rule: return "it must hold " + code(p.size->java()) + " elements";
     }
     return "";
 }

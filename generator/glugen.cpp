@@ -5,376 +5,144 @@
 //
 // Writes OUT_DIR/OpenGLU_KoxJNI_natives.cpp, OUT_DIR/java/tarvek/GLUFunc.java
 // and OUT_DIR/java/tarvek/GLUFuncKoxJNI.java.
-#include <cctype>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "catalogue_reader.h"
 #include "count_expr.h"
-#include "jni_names.h"
 #include "jni_types.h"
+#include "model.h"
 #include "text_files.h"
 
 namespace {
 
-// How one C parameter or result crosses JNI.
-enum class Kind { Scalar, Handle, InArray, OutArray, Typed, Object, String, Text, Void };
-
-struct Type {
-    Kind kind = Kind::Void;
-    std::string c;      // C type (element type for arrays, object type for handles)
-    std::string jni;    // JNI C type
-    std::string java;   // Java type
-    std::string letter; // JNI descriptor
-};
-
-struct Param {
-    Type type;
-    std::string name;
-};
-
-struct Entry {
-    std::string doc;
-    Type result;
-    std::string name;
-    std::vector<Param> params;
-    bool hand = false;
-    std::map<std::string, glgen::CountExpr> checks; // array name -> elements (untyped: bytes)
-    std::vector<glgen::CountExpr> limits;           // rules that refuse what GLU cannot compute
-};
-
+using glgen::Count;
+using glgen::Function;
+using glgen::Kind;
+using glgen::Native;
+using glgen::Param;
+using glgen::Result;
 using glgen::fail;
-using glgen::trim;
 using glgen::writeFile;
 
-// The JNI and Java forms of a scalar C type, by element type.
-bool scalar(const std::string &c, Type &t)
-{
-    if (!glgen::isScalarType(c))
-        return false;
-    const glgen::TypeInfo &info = glgen::scalarType(c);
-    t = {Kind::Scalar, c, info.jniType, info.javaType, std::string(1, info.letter)};
-    return true;
-}
-
-// The type of a parameter or result as the catalogue writes it.
-Type parseType(std::string text, const std::string &where, bool isResult = false)
-{
-    text = trim(text);
-    bool isConst = false;
-    if (text.rfind("const ", 0) == 0) {
-        isConst = true;
-        text = trim(text.substr(6));
-    }
-    int stars = 0;
-    while (!text.empty() && text.back() == '*') {
-        ++stars;
-        text = trim(text.substr(0, text.size() - 1));
-    }
-    Type t;
-    if (stars == 0) {
-        if (text == "void")
-            return t;
-        if (text == "Object")
-            return {Kind::Object, "", "jobject", "Object", "Ljava/lang/Object;"};
-        if (text == "String")
-            return {Kind::String, "", "jstring", "String", "Ljava/lang/String;"};
-        if (!scalar(text, t) || text == "GLubyte")
-            fail(where, "unknown scalar type " + text);
-        return t;
-    }
-    if (stars != 1)
-        fail(where, "pointer to pointer");
-    if (text == "GLUnurbs" || text == "GLUquadric" || text == "GLUtesselator")
-        return {Kind::Handle, text, "jint", "int", "I"};
-    if (text == "void" || text == "GLvoid")
-        return {Kind::Typed, "", "", "", ""};
-    if (!scalar(text, t))
-        fail(where, "unknown pointee " + text);
-    if (isResult && isConst && text == "GLubyte")
-        return {Kind::Text, "", "jstring", "String", "Ljava/lang/String;"};
-    t.kind = isConst ? Kind::InArray : Kind::OutArray;
-    t.jni += "Array";
-    t.java += "[]";
-    t.letter = "[" + t.letter;
-    return t;
-}
-
-glgen::CountExpr countOf(const std::string &text, const std::string &where)
-{
-    try {
-        return glgen::CountExpr::parse(trim(text), true);
-    } catch (const std::invalid_argument &e) {
-        fail(where, e.what());
-    }
-}
-
-// One catalogue line: RESULT NAME(PARAMS);  [hand]
-Entry parseEntry(const std::string &line, const std::string &doc, const std::string &where)
-{
-    Entry e;
-    e.doc = doc;
-    size_t open = line.find('(');
-    size_t close = line.rfind(')', line.find(';'));
-    if (open == std::string::npos || close == std::string::npos || close < open)
-        fail(where, "not a prototype");
-    std::string head = trim(line.substr(0, open));
-    size_t cut = head.find_last_of(" *");
-    if (cut == std::string::npos)
-        fail(where, "no result type");
-    e.name = head.substr(cut + 1);
-    e.result = parseType(head.substr(0, cut + 1), where, true);
-    std::string tail = trim(line.substr(close + 1));
-    if (tail.empty() || tail[0] != ';')
-        fail(where, "missing ';'");
-    tail = trim(tail.substr(1));
-    std::string checks;
-    if (tail == "hand")
-        e.hand = true;
-    else if (tail.rfind("check ", 0) == 0)
-        checks = tail.substr(6);
-    else if (!tail.empty())
-        fail(where, "unknown marker " + tail);
-
-    std::string params = line.substr(open + 1, close - open - 1);
-    if (trim(params) == "void")
-        return e;
-    std::stringstream in(params);
-    std::string one;
-    while (std::getline(in, one, ',')) {
-        one = trim(one);
-        size_t nameAt = one.find_last_of(" *");
-        if (nameAt == std::string::npos)
-            fail(where, "parameter without a name: " + one);
-        Param p;
-        p.name = one.substr(nameAt + 1);
-        p.type = parseType(one.substr(0, nameAt + 1), where);
-        e.params.push_back(p);
-    }
-    std::stringstream list(checks);
-    while (std::getline(list, one, '|')) {
-        size_t colon = one.find(':');
-        if (colon == std::string::npos)
-            fail(where, "check without ':': " + one);
-        std::string name = trim(one.substr(0, colon));
-        if (name == "limit") {
-            e.limits.push_back(countOf(one.substr(colon + 1), where));
-            if (e.limits.back().kind() != glgen::CountExpr::Kind::Rule)
-                fail(where, "limit is no call: " + one);
-            continue;
-        }
-        bool known = false;
-        for (const Param &p : e.params)
-            known = known || (p.name == name && p.type.kind != Kind::Scalar);
-        if (!known)
-            fail(where, "check of " + name + ", which is no array parameter");
-        e.checks.emplace(name, countOf(one.substr(colon + 1), where));
-    }
-    return e;
-}
+const char *kJavaClass = "tarvek/GLUFuncKoxJNI";
 
 // A check's expression in the native's terms: parameters become p0, p1, ...
 // and the rules are the functions of tarvek::glu. A limit's rule also takes
 // the environment and the native's name, before the operands.
-std::string checkExpression(const Entry &e, const glgen::CountExpr &count, bool limit = false)
+std::string checkExpression(const Function &f, const glgen::CountExpr &count, bool limit = false)
 {
     glgen::CountExpr::Dialect d;
-    d.naming = [&e](const std::string &name) {
-        for (size_t k = 0; k < e.params.size(); ++k)
-            if (e.params[k].name == name)
+    d.naming = [&f](const std::string &name) {
+        for (size_t k = 0; k < f.params.size(); ++k)
+            if (f.params[k].name == name)
                 return "p" + std::to_string(k);
         if (name == "true" || name == "false")
             return name;
-        fail(e.name, "a check of no parameter " + name);
+        fail(f.name, "a check of no parameter " + name);
     };
     d.widen = [](const std::string &v) { return "(jlong)" + v; };
-    d.table = [&e](const std::string &table, const std::string &) -> std::string {
-        fail(e.name, "GLU checks have no table " + table);
+    d.table = [&f](const std::string &table, const std::string &) -> std::string {
+        fail(f.name, "GLU checks have no table " + table);
     };
-    d.rule = [&e, limit](const std::string &rule, const std::vector<std::string> &operands) {
+    d.rule = [&f, limit](const std::string &rule, const std::vector<std::string> &operands) {
         std::vector<std::string> all;
         if (limit)
-            all = {"env", "\"" + e.name + "\""};
+            all = {"env", "\"" + f.name + "\""};
         all.insert(all.end(), operands.begin(), operands.end());
         return glgen::CountExpr::called("tarvek::glu::" + rule, all);
     };
     return count.print(d);
 }
 
-std::vector<Entry> readCatalogue(const std::string &path)
+// Whether a call may call back into Java: it takes an object whose
+// callbacks GLU calls.
+bool callsBack(const glgen::Catalogue &cat, const Function &f)
 {
-    std::ifstream in(path);
-    if (!in)
-        fail(path, "cannot read");
-    std::vector<Entry> entries;
-    std::string line, doc;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::string t = trim(line);
-        if (t.rfind("##", 0) == 0) {
-            doc = trim(t.substr(2));
-        } else if (!t.empty() && t[0] != '#') {
-            entries.push_back(parseEntry(t, doc, path + ":" + std::to_string(number)));
-            doc.clear();
-        }
-    }
-    return entries;
+    for (const Param &p : f.params)
+        if (p.kind == Kind::Handle && cat.handles.at(p.glType).callsBack)
+            return true;
+    return false;
 }
 
-// An entry with its typed pointers resolved to one overload (or none).
-struct Native {
-    const Entry *entry;
-    std::vector<Type> types;
-    Type result;
-    bool overloaded = false;
-    std::string element;    // of the typed overload
-    std::string descriptor; // parameters only
-};
-
-std::vector<Native> natives(const std::vector<Entry> &entries)
+std::string emitNative(const glgen::Catalogue &cat, const Native &n)
 {
-    std::vector<Native> out;
-    for (const Entry &e : entries) {
-        bool typed = false;
-        for (const Param &p : e.params)
-            typed = typed || p.type.kind == Kind::Typed;
-        size_t variants = typed ? sizeof glgen::untypedLetters : 1;
-        for (size_t v = 0; v < variants; ++v) {
-            Native n;
-            n.entry = &e;
-            n.result = e.result;
-            n.overloaded = typed;
-            for (const Param &p : e.params) {
-                Type t = p.type;
-                if (t.kind == Kind::Typed) {
-                    const char letter = glgen::untypedLetters[v];
-                    // GLU only reads the untyped data it is given.
-                    t = {Kind::InArray, glgen::jniElementOfLetter(letter), glgen::jniArrayOfLetter(letter),
-                         std::string(glgen::javaTypeOfLetter(letter)) + "[]", std::string("[") + letter};
-                    n.element = t.c;
-                }
-                n.descriptor += t.letter;
-                n.types.push_back(t);
-            }
-            out.push_back(n);
-        }
-    }
-    return out;
-}
-
-std::string exportName(const Native &n)
-{
-    return glgen::exportName("tarvek/GLUFuncKoxJNI", n.entry->name, n.overloaded, n.descriptor);
-}
-
-// The JNI result type of a native.
-std::string jniResult(const Type &t)
-{
-    switch (t.kind) {
-    case Kind::Void: return "void";
-    case Kind::Text: return "jstring";
-    default: return "jint";
-    }
-}
-
-std::string javaResult(const Type &t)
-{
-    switch (t.kind) {
-    case Kind::Void: return "void";
-    case Kind::Text: return "String";
-    default: return "int";
-    }
-}
-
-// The element type of an array in the GL/GLU's own terms, for the pointer cast.
-std::string elementJni(const Type &t)
-{
-    return t.jni.substr(0, t.jni.size() - 5); // strip "Array"
-}
-
-std::string emitNative(const Native &n)
-{
-    const Entry &e = *n.entry;
+    const Function &f = *n.f;
     std::ostringstream o;
-    bool usesEnv = e.hand || n.result.kind == Kind::Text || !e.limits.empty();
-    for (const Type &t : n.types)
-        usesEnv = usesEnv || t.kind != Kind::Scalar;
-    o << "JNIEXPORT " << jniResult(n.result) << " JNICALL " << exportName(n)
+    bool usesEnv = f.hand || f.result == Result::String || !f.limits.empty();
+    for (const Param &p : f.params)
+        usesEnv = usesEnv || p.kind != Kind::Scalar;
+    o << "JNIEXPORT " << n.jniResult() << " JNICALL " << n.exportName(kJavaClass)
       << (usesEnv ? "(JNIEnv *env, jobject" : "(JNIEnv *, jobject");
-    for (size_t i = 0; i < n.types.size(); ++i)
-        o << ", " << n.types[i].jni << " p" << i;
+    for (size_t i = 0; i < f.params.size(); ++i)
+        o << ", " << n.jniType(f.params[i]) << " p" << i;
     o << ")\n{\n";
-    std::string ret = n.result.kind == Kind::Void ? "" : "return ";
+    std::string ret = f.result == Result::Void ? "" : "return ";
+    std::string element = n.letter ? glgen::jniElementOfLetter(n.letter) : "";
 
-    if (e.hand) {
-        o << "    " << ret << "tarvek::glu::" << e.name
-          << (n.overloaded ? "<" + n.element + ">" : "") << "(env";
-        for (size_t i = 0; i < n.types.size(); ++i)
+    if (f.hand) {
+        o << "    " << ret << "tarvek::glu::" << f.name << (n.letter ? "<" + element + ">" : "") << "(env";
+        for (size_t i = 0; i < f.params.size(); ++i)
             o << ", p" << i;
         o << ");\n}\n\n";
         return o.str();
     }
 
-    // A native on a tessellator or NURBS renderer may call back into Java.
-    bool callsBack = false;
-    for (size_t i = 0; i < n.types.size(); ++i) {
-        const Type &t = n.types[i];
-        if (t.kind == Kind::Handle) {
-            o << "    tarvek::glu::Use<" << t.c << "> h" << i << "(env, p" << i << ", \"" << e.name
-              << "\");\n";
-            o << "    if (!h" << i << ")\n        return" << (ret.empty() ? "" : " 0") << ";\n";
-            callsBack = callsBack || t.c != "GLUquadric";
-        }
-    }
-    for (size_t i = 0; i < n.types.size(); ++i) {
-        auto check = e.checks.find(e.params[i].name);
-        if (check == e.checks.end())
+    std::string bail = std::string("        return") + (ret.empty() ? "" : " 0") + ";\n";
+    for (size_t i = 0; i < f.params.size(); ++i) {
+        const Param &p = f.params[i];
+        if (p.kind != Kind::Handle)
             continue;
-        std::string count = checkExpression(e, check->second);
-        if (e.params[i].type.kind == Kind::Typed)
-            count = "tarvek::glu::elementsOf(sizeof(" + n.element + "), " + count + ")";
-        o << "    if (!tarvek::hasElements(env, p" << i << ", " << count << ", \"" << e.name
-          << "\", \"" << e.params[i].name << "\"))\n        return" << (ret.empty() ? "" : " 0")
-          << ";\n";
+        o << "    tarvek::glu::Use<" << p.glType << "> h" << i << "(env, p" << i << ", \"" << f.name
+          << "\");\n";
+        o << "    if (!h" << i << ")\n" << bail;
     }
-    for (const glgen::CountExpr &limit : e.limits) {
+    for (size_t i = 0; i < f.params.size(); ++i) {
+        const Param &p = f.params[i];
+        if (!p.size)
+            continue;
+        std::string count = checkExpression(f, *p.size);
+        if (p.kind == Kind::Untyped)
+            count = "tarvek::glu::elementsOf(sizeof(" + element + "), " + count + ")";
+        o << "    if (!tarvek::hasElements(env, p" << i << ", " << count << ", \"" << f.name << "\", \""
+          << p.name << "\"))\n" << bail;
+    }
+    for (const glgen::CountExpr &limit : f.limits) {
         // After the arrays: a short one is the first mistake.
-        o << "    if (!" << checkExpression(e, limit, true) << ")\n        return" << (ret.empty() ? "" : " 0")
-          << ";\n";
+        o << "    if (!" << checkExpression(f, limit, true) << ")\n" << bail;
     }
-    std::string access = callsBack ? ", tarvek::Access::Typed" : "";
+    std::string access = callsBack(cat, f) ? ", tarvek::Access::Typed" : "";
     std::vector<size_t> arrays;
-    for (size_t i = 0; i < n.types.size(); ++i) {
-        const Type &t = n.types[i];
-        if (t.kind != Kind::InArray && t.kind != Kind::OutArray)
+    for (size_t i = 0; i < f.params.size(); ++i) {
+        const Param &p = f.params[i];
+        if (!p.isArray())
             continue;
         arrays.push_back(i);
-        o << "    tarvek::" << (t.kind == Kind::InArray ? "In" : "Out") << "<" << elementJni(t)
+        // GLU only reads the untyped data it is given.
+        bool in = p.input || p.kind == Kind::Untyped;
+        o << "    tarvek::" << (in ? "In" : "Out") << "<" << glgen::jniElementOfLetter(n.elementLetter(p))
           << access << "> a" << i << ";\n";
     }
     std::ostringstream call;
-    call << "::" << e.name << "(";
-    for (size_t i = 0; i < n.types.size(); ++i) {
-        const Type &t = n.types[i];
+    call << "::" << f.name << "(";
+    for (size_t i = 0; i < f.params.size(); ++i) {
+        const Param &p = f.params[i];
         if (i)
             call << ", ";
-        if (t.kind == Kind::Handle)
+        if (p.kind == Kind::Handle)
             call << "h" << i << ".get()";
-        else if (t.kind == Kind::InArray || t.kind == Kind::OutArray)
-            call << (t.c.empty() || n.overloaded ? "" : "(" + std::string(t.kind == Kind::InArray ? "const " : "") + t.c + " *)")
-                 << "a" << i << ".get()";
+        else if (p.isArray())
+            call << (n.letter ? "" : "(" + std::string(p.input ? "const " : "") + p.glType + " *)") << "a" << i
+                 << ".get()";
         else
             call << "p" << i;
     }
     call << ")";
 
     std::string indent = "    ";
-    if (n.result.kind == Kind::Text) {
+    if (f.result == Result::String) {
         o << "    return tarvek::glu::gluText(env, " << call.str() << ");\n}\n\n";
         return o.str();
     }
@@ -396,28 +164,17 @@ std::string emitNative(const Native &n)
     return o.str();
 }
 
-std::string javaParams(const Native &n)
-{
-    std::ostringstream o;
-    for (size_t i = 0; i < n.types.size(); ++i)
-        o << (i ? ", " : "") << n.types[i].java << " " << n.entry->params[i].name;
-    return o.str();
-}
-
 // What a parameter is, for its @param line.
-std::string paramDoc(const Type &t, const std::string &name, bool untyped)
+std::string paramDoc(const glgen::Catalogue &cat, const Param &p)
 {
-    switch (t.kind) {
-    case Kind::Handle:
-        return t.c == "GLUtesselator" ? "tessellator handle"
-               : t.c == "GLUquadric"  ? "quadric handle"
-                                      : "NURBS renderer handle";
-    case Kind::InArray:
-        return "GLU's {@code " + name + "}, read by GLU" + (untyped ? " as raw memory" : "");
-    case Kind::OutArray: return "GLU's {@code " + name + "}, lent to GLU for writing";
+    const std::string &name = p.name;
+    switch (p.kind) {
+    case Kind::Handle: return cat.handles.at(p.glType).doc;
+    case Kind::Untyped: return "GLU's {@code " + name + "}, read by GLU as raw memory";
+    case Kind::Array:
+        return p.input ? "GLU's {@code " + name + "}, read by GLU" : "GLU's {@code " + name + "}, lent to GLU for writing";
     case Kind::Object: return "the object whose method is called";
-    case Kind::String:
-        return name == "method" ? "the method's name" : "the method's JNI signature";
+    case Kind::JavaString: return name == "method" ? "the method's name" : "the method's JNI signature";
     default:
         // The element counts of a tessellator registration.
         if (name.size() == 2 && name[0] == 'n' && name[1] >= '1' && name[1] <= '5')
@@ -426,25 +183,27 @@ std::string paramDoc(const Type &t, const std::string &name, bool untyped)
     }
 }
 
-std::string resultDoc(const Native &n)
+std::string resultDoc(const glgen::Catalogue &cat, const Function &f)
 {
-    switch (n.result.kind) {
-    case Kind::Void: return "";
-    case Kind::Text: return "GLU's text, or \"GLU-String not avaiable !\" when it has none";
-    case Kind::Handle: return "the new handle, 0 when GLU has none";
-    default: return "GLU's result";
+    switch (f.result) {
+    case Result::Void: return "";
+    case Result::String: return "GLU's text, or \"GLU-String not avaiable !\" when it has none";
+    default: {
+        std::vector<std::string> ret = glgen::identifiers(f.returnType);
+        if (cat.handles.count(ret[0]))
+            return "the new handle, 0 when GLU has none";
+        return "GLU's result";
+    }
     }
 }
 
-std::string javadoc(const Native &n)
+std::string javadoc(const glgen::Catalogue &cat, const Function &f)
 {
-    const Entry &e = *n.entry;
     std::ostringstream o;
-    o << "    /**\n     * " << (e.doc.empty() ? "GLU's " + e.name + "." : e.doc) << "\n     *\n";
-    for (size_t i = 0; i < n.types.size(); ++i)
-        o << "     * @param " << e.params[i].name << " "
-          << paramDoc(n.types[i], e.params[i].name, e.params[i].type.kind == Kind::Typed) << "\n";
-    std::string result = resultDoc(n);
+    o << "    /**\n     * " << (f.doc.empty() ? "GLU's " + f.name + "." : f.doc) << "\n     *\n";
+    for (const Param &p : f.params)
+        o << "     * @param " << p.javaName << " " << paramDoc(cat, p) << "\n";
+    std::string result = resultDoc(cat, f);
     if (!result.empty())
         o << "     * @return " << result << "\n";
     o << "     */\n";
@@ -453,14 +212,32 @@ std::string javadoc(const Native &n)
 
 const char *kHeader = "// Generated by glugen from glu/glu.catalogue; do not edit.\n";
 
-void emit(const std::vector<Entry> &entries, const std::string &outDir)
+// GLU's natives lend arrays of counts known from the arguments; what the GL
+// catalogue says beyond that has no meaning here.
+void checkGLU(const glgen::Catalogue &cat)
 {
-    std::vector<Native> all = natives(entries);
+    for (const Function &f : cat.functions) {
+        if (f.linked || !f.alias.empty())
+            fail(f.where, "GLU has no linked or alias entry points");
+        for (const Param &p : f.params) {
+            bool counted = p.count == Count::None || p.count == Count::Fixed || p.count == Count::Arg ||
+                           p.count == Count::Rule;
+            if (!counted || p.nullable || p.kept || p.kind == Kind::UntypedArrayOfArrays)
+                fail(f.where, "GLU counts an array by a number, an argument or a rule, and no more: " +
+                                  p.name);
+        }
+    }
+}
+
+void emit(const glgen::Catalogue &cat, const std::string &outDir)
+{
+    checkGLU(cat);
+    std::vector<Native> all = glgen::natives(cat);
 
     std::ostringstream cpp;
     cpp << kHeader << "#include \"glu_frame.h\"\n\nextern \"C\" {\n\n";
     for (const Native &n : all)
-        cpp << emitNative(n);
+        cpp << emitNative(cat, n);
     cpp << "} // extern \"C\"\n";
     writeFile(outDir + "/OpenGLU_KoxJNI_natives.cpp", cpp.str());
 
@@ -486,10 +263,8 @@ void emit(const std::vector<Entry> &entries, const std::string &outDir)
          << "    @Override\n    public native String getNativeVendor();\n\n"
          << "    @Override\n    public native String getNativeVersion();\n";
     for (const Native &n : all) {
-        api << "\n" << javadoc(n) << "    " << javaResult(n.result) << " " << n.entry->name << "("
-            << javaParams(n) << ");\n";
-        impl << "\n    @Override\n    public native " << javaResult(n.result) << " " << n.entry->name
-             << "(" << javaParams(n) << ");\n";
+        api << "\n" << javadoc(cat, *n.f) << "    " << n.javaDeclaration() << ";\n";
+        impl << "\n    @Override\n    public native " << n.javaDeclaration() << ";\n";
     }
     api << "}\n";
     impl << "}\n";
@@ -505,6 +280,6 @@ int main(int argc, char **argv)
         std::cerr << "usage: glugen CATALOGUE OUT_DIR\n";
         return 2;
     }
-    emit(readCatalogue(argv[1]), argv[2]);
+    emit(glgen::readCatalogue(argv[1], "", glgen::Library::GLU), argv[2]);
     return 0;
 }

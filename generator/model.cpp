@@ -84,6 +84,9 @@ std::string Native::javaType(const Param &p) const
     case Kind::Array: return std::string(scalarType(p.glType).javaType) + "[]";
     case Kind::Untyped: return std::string(javaTypeOfLetter(letter)) + "[]";
     case Kind::UntypedArrayOfArrays: return std::string(javaTypeOfLetter(letter)) + "[][]";
+    case Kind::Handle: return "int";
+    case Kind::Object: return "Object";
+    case Kind::JavaString: return "String";
     }
     return "";
 }
@@ -95,6 +98,9 @@ std::string Native::jniType(const Param &p) const
     case Kind::Array:
     case Kind::Untyped: return jniArrayOfLetter(elementLetter(p));
     case Kind::UntypedArrayOfArrays: return "jobjectArray";
+    case Kind::Handle: return "jint";
+    case Kind::Object: return "jobject";
+    case Kind::JavaString: return "jstring";
     }
     return "";
 }
@@ -108,6 +114,9 @@ std::string Native::descriptor() const
         case Kind::Array:
         case Kind::Untyped: out += std::string("[") + elementLetter(p); break;
         case Kind::UntypedArrayOfArrays: out += std::string("[[") + letter; break;
+        case Kind::Handle: out += "I"; break;
+        case Kind::Object: out += "Ljava/lang/Object;"; break;
+        case Kind::JavaString: out += "Ljava/lang/String;"; break;
         }
     }
     out += ")";
@@ -120,10 +129,10 @@ std::string Native::descriptor() const
     return out;
 }
 
-std::string Native::exportName() const
+std::string Native::exportName(const std::string &javaClass) const
 {
     std::string d = descriptor();
-    return glgen::exportName("tarvek/GLFuncKoxJNI", f->name, f->overloaded(), d.substr(1, d.find(')') - 1));
+    return glgen::exportName(javaClass, f->name, f->overloaded(), d.substr(1, d.find(')') - 1));
 }
 
 std::string Native::javaResult() const

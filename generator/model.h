@@ -1,4 +1,4 @@
-// The parsed GL catalogue: entry points, their parameters with what the
+// A parsed catalogue, GL or GLU: entry points, their parameters with what the
 // catalogue says about each, the pname tables, and the natives they make.
 // Emitters read this model and nothing else.
 #ifndef GLGEN_MODEL_H
@@ -18,7 +18,9 @@
 
 namespace glgen {
 
-enum class Kind { Scalar, Array, Untyped, UntypedArrayOfArrays };
+// Handle: a GLU object pointer, an int in Java. Object and JavaString: the
+// Java values a hand-written GLU native takes (callback registrations).
+enum class Kind { Scalar, Array, Untyped, UntypedArrayOfArrays, Handle, Object, JavaString };
 
 // What fixes how many elements an array parameter holds.
 enum class Count {
@@ -34,6 +36,7 @@ enum class Count {
     TexImage,  // a texture level's image
     State,     // whatever GL state says; with a table, the state its entry names
     MapValues, // an evaluator query's values, by the map's order
+    Rule,      // a named rule of the binding's over the arguments (GLU)
 };
 
 // One dimension of a pixel transfer: an argument, a number, or what the GL
@@ -64,7 +67,10 @@ struct Param {
     // None and a plain State. Every emitter prints or evaluates this one.
     std::optional<CountExpr> size;
 
-    bool isArray() const { return kind != Kind::Scalar; }
+    bool isArray() const
+    {
+        return kind == Kind::Array || kind == Kind::Untyped || kind == Kind::UntypedArrayOfArrays;
+    }
     // A pixel transfer, which the plain wrapper checks under the pixel-store state.
     bool pixels() const
     {
@@ -97,6 +103,10 @@ struct Function {
     // same call under the extension's name, bound by that name.
     std::string alias;
     std::string where;  // FILE:LINE of its catalogue line
+    std::string doc;    // the "##" line before it, if any
+    // Rules that refuse what the library cannot compute, checked after the
+    // lengths (GLU).
+    std::vector<CountExpr> limits;
 
     bool overloaded() const;
     // The input array whose pointer the GL keeps for a client array, in a
@@ -131,8 +141,15 @@ struct PnameTable {
 constexpr long kNoCount = -1;
 constexpr long kRefused = -2;
 
+// A GLU object type, which crosses JNI as an int handle.
+struct HandleType {
+    std::string doc;         // what a parameter of the type is, for javadoc
+    bool callsBack = false;  // a call on it may call back into Java
+};
+
 struct Catalogue {
     std::string path;
+    std::map<std::string, HandleType> handles;
     std::vector<Function> functions;
     std::map<std::string, PnameTable> tables;
     Constants constants;
@@ -150,7 +167,7 @@ struct Native {
     std::string javaType(const Param &p) const;
     std::string jniType(const Param &p) const;
     std::string descriptor() const;
-    std::string exportName() const;
+    std::string exportName(const std::string &javaClass = "tarvek/GLFuncKoxJNI") const;
     std::string javaResult() const;
     std::string jniResult() const;
     std::string javaDeclaration() const;
