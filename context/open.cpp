@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <GL/glx.h>
@@ -255,6 +256,16 @@ VisualSearchResult searchContext(Display *display, OpenRequest &r, VisualSearch 
     shareEntry = gljHandlesByContext(r.shareHandle);
     if (r.shareHandle != 0 && !shareEntry)
         return found;
+    // Held through the search: a destroy on another thread would free the
+    // GLX context that the new one is created to share with.
+    std::unique_lock<std::mutex> shareUse;
+    if (shareEntry) {
+        shareUse = std::unique_lock<std::mutex>(shareEntry->use);
+        if (!shareEntry->context) {
+            shareEntry.reset();
+            return found;
+        }
+    }
     search.root = RootWindow(display, DefaultScreen(display));
     search.width = r.width;
     search.height = r.height;

@@ -60,6 +60,10 @@ void noteFirst(Display *display, const XErrorEvent &event)
 {
     if (firstText[0])
         return;
+    // Xlib's error database and quark table are not safe for threads that
+    // look texts up at once: without XInitThreads Xlib takes no lock for them.
+    static std::mutex *lookups = new std::mutex;
+    std::lock_guard<std::mutex> lock(*lookups);
     char text[96] = "", request[64] = "";
     XGetErrorText(display, event.error_code, text, sizeof text);
     requestName(display, event, request, sizeof request);
