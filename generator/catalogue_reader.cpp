@@ -41,6 +41,12 @@ Param parseParam(const std::string &text, const Catalogue &cat, Library library,
     p.input = isConst;
     if (stars == 0 && library == Library::GLU && (base == "Object" || base == "String")) {
         p.kind = base == "Object" ? Kind::Object : Kind::JavaString;
+    } else if (base == "GLchar") {
+        if (stars == 0 || stars > 2 || (stars == 2 && !isConst))
+            fail(where, "no Java mapping for " + text);
+        p.kind = stars == 2 ? Kind::StringArray : isConst ? Kind::StringIn : Kind::StringOut;
+    } else if (stars == 0 && base == "GLsync") {
+        p.kind = Kind::Sync;
     } else if (stars == 1 && cat.handles.count(base)) {
         p.kind = Kind::Handle;
     } else if (stars == 0) {
@@ -289,7 +295,8 @@ std::optional<CountExpr> sizeOf(const Function &f, const Param &p)
             return std::nullopt;
         return CountExpr::rule("state", {CountExpr::word(p.table), argAt(0)});
     case Count::MapValues: return CountExpr::rule("mapValues", {argAt(0), argAt(1)});
-    case Count::Rule: return p.size;
+    case Count::Rule:
+    case Count::Expr: return p.size;
     }
     return std::nullopt;
 }
@@ -325,6 +332,10 @@ Function parsePrototype(const std::string &line, const std::string &group, const
         f.result = Result::Boolean;
     else if (f.returnType == "GLenum" || f.returnType == "GLint" || f.returnType == "GLuint")
         f.result = Result::Int;
+    else if (f.returnType == "GLsync")
+        f.result = Result::Sync;
+    else if (isScalarType(f.returnType) && scalarType(f.returnType).letter == 'J')
+        f.result = Result::Long;
     else if (ret == std::vector<std::string>{"const", "GLubyte", "*"})
         f.result = Result::String;
     else if (ret.size() == 2 && ret[1] == "*" && cat.handles.count(ret[0]))

@@ -72,35 +72,83 @@ std::string PnameTable::largestName() const
 
 char Native::elementLetter(const Param &p) const
 {
-    if (p.kind == Kind::Array)
+    if (p.kind == Kind::Array || p.kind == Kind::StringOut)
         return scalarType(p.glType).letter;
     return letter;
 }
 
+bool Native::asBuffer(const Param &p) const
+{
+    return shape == Shape::Buffer &&
+           (p.kind == Kind::Array || p.kind == Kind::Untyped || p.kind == Kind::StringOut);
+}
+
+bool Native::asOffset(const Param &p) const
+{
+    return shape == Shape::Offset && !p.offsetTarget.empty();
+}
+
+namespace {
+
+std::string javaClassName(const Param &p)
+{
+    return p.javaClass.substr(p.javaClass.rfind('/') + 1);
+}
+
+} // namespace
+
 std::string Native::javaType(const Param &p) const
 {
+    if (asOffset(p))
+        return "long";
+    if (asBuffer(p))
+        return p.kind == Kind::Untyped ? "java.nio.Buffer"
+                                       : std::string("java.nio.") + bufferOfLetter(elementLetter(p));
     switch (p.kind) {
     case Kind::Scalar: return scalarType(p.glType).javaType;
-    case Kind::Array: return std::string(scalarType(p.glType).javaType) + "[]";
+    case Kind::Array:
+    case Kind::StringOut: return std::string(scalarType(p.glType).javaType) + "[]";
     case Kind::Untyped: return std::string(javaTypeOfLetter(letter)) + "[]";
     case Kind::UntypedArrayOfArrays: return std::string(javaTypeOfLetter(letter)) + "[][]";
     case Kind::Handle: return "int";
     case Kind::Object: return "Object";
-    case Kind::JavaString: return "String";
+    case Kind::JavaString:
+    case Kind::StringIn: return "String";
+    case Kind::StringArray: return "String[]";
+    case Kind::Sync: return "long";
+    case Kind::Callback: return javaClassName(p);
     }
     return "";
 }
 
+std::string Native::nativeType(const Param &p) const
+{
+    if (asBuffer(p))
+        return "long";
+    switch (p.kind) {
+    case Kind::StringIn: return "byte[]";
+    case Kind::StringArray: return "byte[][]";
+    default: return javaType(p);
+    }
+}
+
 std::string Native::jniType(const Param &p) const
 {
+    if (asBuffer(p) || asOffset(p))
+        return "jlong";
     switch (p.kind) {
     case Kind::Scalar: return scalarType(p.glType).jniType;
     case Kind::Array:
-    case Kind::Untyped: return jniArrayOfLetter(elementLetter(p));
+    case Kind::Untyped:
+    case Kind::StringOut: return jniArrayOfLetter(elementLetter(p));
     case Kind::UntypedArrayOfArrays: return "jobjectArray";
     case Kind::Handle: return "jint";
     case Kind::Object: return "jobject";
     case Kind::JavaString: return "jstring";
+    case Kind::StringIn: return "jbyteArray";
+    case Kind::StringArray: return "jobjectArray";
+    case Kind::Sync: return "jlong";
+    case Kind::Callback: return "jobject";
     }
     return "";
 }
@@ -109,14 +157,27 @@ std::string Native::descriptor() const
 {
     std::string out = "(";
     for (const Param &p : f->params) {
+        if (asOffset(p)) {
+            out += "J";
+            continue;
+        }
+        if (asBuffer(p)) {
+            out += p.kept ? "Ljava/nio/Buffer;J" : "J";
+            continue;
+        }
         switch (p.kind) {
         case Kind::Scalar: out += scalarType(p.glType).letter; break;
         case Kind::Array:
-        case Kind::Untyped: out += std::string("[") + elementLetter(p); break;
+        case Kind::Untyped:
+        case Kind::StringOut: out += std::string("[") + elementLetter(p); break;
         case Kind::UntypedArrayOfArrays: out += std::string("[[") + letter; break;
         case Kind::Handle: out += "I"; break;
         case Kind::Object: out += "Ljava/lang/Object;"; break;
         case Kind::JavaString: out += "Ljava/lang/String;"; break;
+        case Kind::StringIn: out += "[B"; break;
+        case Kind::StringArray: out += "[[B"; break;
+        case Kind::Sync: out += "J"; break;
+        case Kind::Callback: out += "L" + p.javaClass + ";"; break;
         }
     }
     out += ")";
@@ -125,6 +186,8 @@ std::string Native::descriptor() const
     case Result::Boolean: return out + "Z";
     case Result::Int: return out + "I";
     case Result::String: return out + "Ljava/lang/String;";
+    case Result::Long:
+    case Result::Sync: return out + "J";
     }
     return out;
 }
@@ -132,7 +195,7 @@ std::string Native::descriptor() const
 std::string Native::exportName(const std::string &javaClass) const
 {
     std::string d = descriptor();
-    return glgen::exportName(javaClass, f->name, f->overloaded(), d.substr(1, d.find(')') - 1));
+    return glgen::exportName(javaClass, f->name, overloadedName, d.substr(1, d.find(')') - 1));
 }
 
 std::string Native::javaResult() const
@@ -142,6 +205,8 @@ std::string Native::javaResult() const
     case Result::Boolean: return "boolean";
     case Result::Int: return "int";
     case Result::String: return "String";
+    case Result::Long:
+    case Result::Sync: return "long";
     }
     return "";
 }
@@ -153,6 +218,8 @@ std::string Native::jniResult() const
     case Result::Boolean: return "jboolean";
     case Result::Int: return "jint";
     case Result::String: return "jstring";
+    case Result::Long:
+    case Result::Sync: return "jlong";
     }
     return "";
 }
@@ -165,16 +232,40 @@ std::string Native::javaDeclaration() const
     return out + ")";
 }
 
+std::string Native::nativeDeclaration() const
+{
+    std::string out = javaResult() + " " + f->name + "(";
+    for (size_t i = 0; i < f->params.size(); i++) {
+        const Param &p = f->params[i];
+        if (i)
+            out += ", ";
+        if (asBuffer(p) && p.kept)
+            out += "java.nio.Buffer " + p.javaName + "Buffer, ";
+        out += nativeType(p) + " " + p.javaName;
+    }
+    return out + ")";
+}
+
 std::vector<Native> natives(const Catalogue &cat)
 {
     std::vector<Native> out;
     for (const Function &f : cat.functions) {
+        bool buffer = false, offset = false;
+        for (const Param &p : f.params) {
+            buffer |= cat.shapes && (p.kind == Kind::Array || p.kind == Kind::Untyped || p.kind == Kind::StringOut);
+            offset |= cat.shapes && !p.offsetTarget.empty();
+        }
+        const bool overloaded = f.overloaded() || buffer || offset;
         if (f.overloaded()) {
             for (char letter : untypedLetters)
-                out.push_back({&f, letter});
+                out.push_back({&f, letter, Shape::Array, overloaded});
         } else {
-            out.push_back({&f, 0});
+            out.push_back({&f, 0, Shape::Array, overloaded});
         }
+        if (buffer)
+            out.push_back({&f, 0, Shape::Buffer, overloaded});
+        if (offset)
+            out.push_back({&f, 0, Shape::Offset, overloaded});
     }
     return out;
 }
