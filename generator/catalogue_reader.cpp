@@ -263,10 +263,10 @@ void applyModifier(Function &f, const std::string &m, Library library, const std
     for (Param &p : f.params)
         if (p.name == name)
             target = &p;
-    if (target == nullptr || !target->isArray())
+    if (target == nullptr || !(target->isArray() || target->kind == Kind::StringArray || target->kind == Kind::StringIn))
         fail(where, f.name + " has no array parameter " + name);
     for (const std::string &part : topLevelParts(m.substr(colon + 1)))
-        applyParamModifier(f, *target, trim(part), glu, where);
+        applyParamModifier(f, *target, trim(part), library != Library::GL, where);
 }
 
 // The count a parameter's modifiers said, as one expression.
@@ -359,6 +359,28 @@ void computeSizes(Function &f)
 {
     for (Param &p : f.params)
         p.size = sizeOf(f, p);
+}
+
+void checkCounts(const Catalogue &cat)
+{
+    for (const Function &f : cat.functions)
+        for (const Param &p : f.params) {
+            if (p.count == Count::ByPname && !cat.tables.count(p.table))
+                fail(f.where, "no pnames table " + p.table);
+            if ((p.count == Count::Map1 || p.count == Count::Map2) && !cat.tables.count("mapdims"))
+                fail(f.where, "evaluator counts need the pnames table mapdims");
+            if (p.count == Count::ArgOfType && !cat.tables.count("typesize"))
+                fail(f.where, "ARG of TYPE counts need the pnames table typesize");
+            // The classic wrappers count untyped data by its Java elements.
+            if (p.count == Count::Fixed && p.kind == Kind::Untyped && !cat.shapes)
+                fail(f.where, "a fixed count of untyped data");
+            if (p.count == Count::State && !p.table.empty() &&
+                (!cat.tables.count(p.table) || cat.tables.at(p.table).open))
+                fail(f.where, "state ARG TABLE needs a pnames table with else");
+            if (p.count == Count::MapValues &&
+                (!cat.tables.count("mapdims") || !cat.tables.count("mapvariables")))
+                fail(f.where, "evaluator queries need the pnames tables mapdims and mapvariables");
+        }
 }
 
 namespace {
@@ -506,26 +528,6 @@ void resolveAliases(Catalogue &cat)
     }
 }
 
-void checkCounts(const Catalogue &cat)
-{
-    for (const Function &f : cat.functions)
-        for (const Param &p : f.params) {
-            if (p.count == Count::ByPname && !cat.tables.count(p.table))
-                fail(f.where, "no pnames table " + p.table);
-            if ((p.count == Count::Map1 || p.count == Count::Map2) && !cat.tables.count("mapdims"))
-                fail(f.where, "evaluator counts need the pnames table mapdims");
-            if (p.count == Count::ArgOfType && !cat.tables.count("typesize"))
-                fail(f.where, "ARG of TYPE counts need the pnames table typesize");
-            if (p.count == Count::Fixed && p.kind == Kind::Untyped)
-                fail(f.where, "a fixed count of untyped data");
-            if (p.count == Count::State && !p.table.empty() &&
-                (!cat.tables.count(p.table) || cat.tables.at(p.table).open))
-                fail(f.where, "state ARG TABLE needs a pnames table with else");
-            if (p.count == Count::MapValues &&
-                (!cat.tables.count("mapdims") || !cat.tables.count("mapvariables")))
-                fail(f.where, "evaluator queries need the pnames tables mapdims and mapvariables");
-        }
-}
 
 } // namespace
 
@@ -696,7 +698,7 @@ void readDirectives(const std::string &path, Catalogue &cat)
             continue;
         }
         Function *f = named(w[0], where);
-        applyModifiers(*f, trim(t.substr(w[0].size())), Library::GL, where);
+        applyModifiers(*f, trim(t.substr(w[0].size())), Library::Directives, where);
     }
     table.flush();
 }

@@ -11,7 +11,8 @@ namespace glgen {
 // Which library a catalogue describes. A GLU catalogue may also have object
 // handles, the Java objects and strings of hand-written natives, counts by
 // named rules, limits, and text results of calls that are not linked.
-enum class Library { GL, GLU };
+// Directives are GL lines that may also count by the binding's named rules.
+enum class Library { GL, GLU, Directives };
 
 // The catalogue at path; its constants lines name headers of includeDir.
 Catalogue readCatalogue(const std::string &path, const std::string &includeDir,
@@ -21,6 +22,8 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir,
 // applied to f; each parameter's size then follows from computeSizes.
 void applyModifiers(Function &f, std::string modifiers, Library library, const std::string &where);
 void computeSizes(Function &f);
+// Fails where a count names a table the catalogue lacks, or counts what it cannot.
+void checkCounts(const Catalogue &cat);
 
 // A directives file: what the catalogue cat (filled by a front end from the
 // registry) cannot know, in the catalogue's modifier syntax:

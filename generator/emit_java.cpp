@@ -39,6 +39,8 @@ std::string pixelDims(const Function &f, const Param &p)
     return out;
 }
 
+} // namespace
+
 // What the caller must give: the count, and whether it is checked here.
 std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
 {
@@ -97,6 +99,8 @@ std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
     }
     return "";
 }
+
+namespace {
 
 std::string paramDoc(const Catalogue &cat, const Function &f, const Param &p)
 {

@@ -224,7 +224,8 @@ struct Catalogue {
 //   Buffer  java.nio buffers of the element type (untyped data: java.nio.Buffer),
 //           crossing as a long address already advanced to the buffer's
 //           position; a kept pointer's buffer crosses too, before its
-//           address, so that the native can hold it
+//           address, so that the native can hold it; an array of untyped
+//           pointers is a java.nio.Buffer[], which crosses as it is
 //   Offset  the parameters with an offsetTarget as a long byte offset into
 //           the buffer bound there; the other pointers as arrays
 enum class Shape { Array, Buffer, Offset };
