@@ -662,6 +662,7 @@ void readDirectives(const std::string &path, Catalogue &cat)
     std::string line;
     int number = 0;
     PendingTable table(cat);
+    std::vector<std::pair<std::string, const Function *>> applied;
     auto named = [&](const std::string &name, const std::string &where) {
         auto it = byName.find(name);
         if (it == byName.end())
@@ -699,8 +700,14 @@ void readDirectives(const std::string &path, Catalogue &cat)
         }
         Function *f = named(w[0], where);
         applyModifiers(*f, trim(t.substr(w[0].size())), Library::Directives, where);
+        applied.push_back({where, f});
     }
     table.flush();
+    // Tables may come after the lines that name them.
+    for (const auto &a : applied)
+        for (const Param &p : a.second->params)
+            if (!p.table.empty() && !cat.tables.count(p.table))
+                fail(a.first, "no pnames table " + p.table);
 }
 
 } // namespace glgen
