@@ -259,7 +259,8 @@ Catalogue readModern(const registry::Registry &reg, const std::string &registryP
         cat.functions.push_back(front.command(c, a));
     }
 
-    readDirectives(directivesPath, cat);
+    // The rules the modern wrappers compute, besides the catalogue's own.
+    readDirectives(directivesPath, cat, {"indirectBytes", "compressedImageBytes"});
     for (const auto &u : front.unbindableCommands())
         if (!cat.leftOut.count(u.first))
             fail(u.second.first, u.second.second);

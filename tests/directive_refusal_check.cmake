@@ -22,6 +22,7 @@ set(cases
   "|leave glMapBuffer \"again\"|gl.directives:[0-9]+: glMapBuffer left out twice"
   "callback GLDEBUGPROC tarvek/GLDebugListener||glDebugMessageCallback callback: no callback line names a Java interface for GLDEBUGPROC"
   "|pnames shader  GL_SHADER_TYPE 1|gl.directives:[0-9]+: pnames shader twice"
+  "glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16), offset GL_DRAW_INDIRECT_BUFFER]|glMultiDrawArraysIndirect [indirect: indirectByte(drawcount, stride, 16)]|gl.directives:[0-9]+: indirect is counted by indirectByte, no rule of the binding's"
   "glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16), offset GL_DRAW_INDIRECT_BUFFER]|glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16]|gl.directives:[0-9]+: count .* a \"\\)\" is missing")
 file(READ ${DIRECTIVES} text)
 set(number 0)
