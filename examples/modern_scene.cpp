@@ -280,7 +280,6 @@ ModernScene *createModernScene(int width, int height, std::string &error)
         destroyModernScene(s);
         return nullptr;
     }
-    glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.08f, 0.1f, 0.16f, 1.0f);
     GLenum failure = glGetError();
@@ -295,6 +294,8 @@ ModernScene *createModernScene(int width, int height, std::string &error)
 void drawModernScene(ModernScene *s, float angle, unsigned char *rgba)
 {
     s->gl.bindFramebuffer(GL_FRAMEBUFFER, s->framebuffers[0]);
+    // A window's size may have set another viewport since the last frame.
+    glViewport(0, 0, s->width, s->height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     s->gl.useProgram(s->program);
     s->gl.uniform1f(s->angle, angle);
