@@ -11,6 +11,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "tarvek_fbconfig.h"
 #include "tarvek_lend.h"
 
 namespace {
@@ -134,23 +135,6 @@ Display *openDisplay()
     return display;
 }
 
-// The FBConfig of a visual, found as the library finds it for a request.
-GLXFBConfig configOfVisual(Display *display, const XVisualInfo *vi)
-{
-    int count = 0;
-    GLXFBConfig *configs = glXGetFBConfigs(display, vi->screen, &count);
-    GLXFBConfig found = nullptr;
-    for (int i = 0; configs && i < count && !found; i++) {
-        int id = 0;
-        if (glXGetFBConfigAttrib(display, configs[i], GLX_VISUAL_ID, &id) == Success &&
-            (VisualID)id == vi->visualid)
-            found = configs[i];
-    }
-    if (configs)
-        XFree(configs);
-    return found;
-}
-
 // An OpenGL 3.3 core profile context on the visual's FBConfig.
 GLXContext createCoreContext(Display *display, const XVisualInfo *vi)
 {
@@ -158,7 +142,7 @@ GLXContext createCoreContext(Display *display, const XVisualInfo *vi)
                                      GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB,
                                      None};
     auto create = entry<PFNGLXCREATECONTEXTATTRIBSARBPROC>("glXCreateContextAttribsARB");
-    GLXFBConfig config = create ? configOfVisual(display, vi) : nullptr;
+    GLXFBConfig config = create ? tarvekConfigOfVisual(display, vi) : nullptr;
     return config ? create(display, config, nullptr, True, attributes) : nullptr;
 }
 
