@@ -4,12 +4,19 @@
 # the tiles the threads share out.
 #   -DPICTURE=modern_scene_picture -DWORK=dir
 file(MAKE_DIRECTORY ${WORK})
+# Under the sanitizers the leak check is off here as in the JVM-hosting
+# processes: the few blocks Mesa's driver keeps until exit are reported from
+# a module unloaded by then, which no suppression can name. Memory errors and undefined behaviour stay checked.
+set(leaks)
+if(DEFINED ENV{ASAN_OPTIONS})
+  set(leaks ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0)
+endif()
 foreach(angle 0.5 2.2)
   set(first)
   foreach(threads 0 1 4)
     set(out ${WORK}/scene_${angle}_${threads}.rgba)
     file(REMOVE ${out})
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env LP_NUM_THREADS=${threads} ${PICTURE} ${angle} ${out}
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LP_NUM_THREADS=${threads} ${leaks} ${PICTURE} ${angle} ${out}
       OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
     message("angle ${angle}, LP_NUM_THREADS=${threads}: ${stdout}${stderr}")
     if(NOT rc EQUAL 0)
