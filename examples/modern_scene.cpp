@@ -112,7 +112,8 @@ double fixedPoint(double value)
     return std::nearbyint(value * 65536.0) / 65536.0;
 }
 
-// Position and normal of each vertex, interleaved.
+} // namespace
+
 std::vector<float> torusVertices()
 {
     std::vector<float> v;
@@ -132,7 +133,7 @@ std::vector<float> torusVertices()
     return v;
 }
 
-// Two triangles for each quad of the grid, wrapping round both ways.
+// Wrapping round both ways.
 std::vector<GLushort> torusIndices()
 {
     std::vector<GLushort> e;
@@ -146,8 +147,6 @@ std::vector<GLushort> torusIndices()
         }
     return e;
 }
-
-} // namespace
 
 struct ModernScene {
     ModernGL gl{};

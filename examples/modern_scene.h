@@ -7,10 +7,16 @@
 #define TARVEK_MODERN_SCENE_H
 
 #include <string>
+#include <vector>
 
 namespace tarvek::demo {
 
 struct ModernScene;
+
+// The torus's mesh: position and normal of each vertex, interleaved (6
+// floats a vertex), and two triangles for each quad as unsigned shorts.
+std::vector<float> torusVertices();
+std::vector<unsigned short> torusIndices();
 
 // Makes the scene's shaders, buffers and framebuffers in the context current
 // on the calling thread (OpenGL 3.3 core or later); null, with the reason in

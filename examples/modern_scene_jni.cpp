@@ -59,6 +59,25 @@ JNIEXPORT jlong JNICALL Java_tarvek_examples_ModernSceneInC_timeFrames(JNIEnv *,
         .count();
 }
 
+JNIEXPORT jfloatArray JNICALL Java_tarvek_examples_ModernSceneInC_vertices(JNIEnv *env, jclass)
+{
+    std::vector<float> vertices = tarvek::demo::torusVertices();
+    jfloatArray out = env->NewFloatArray((jsize)vertices.size());
+    if (out)
+        env->SetFloatArrayRegion(out, 0, (jsize)vertices.size(), vertices.data());
+    return out;
+}
+
+JNIEXPORT jshortArray JNICALL Java_tarvek_examples_ModernSceneInC_indices(JNIEnv *env, jclass)
+{
+    std::vector<unsigned short> indices = tarvek::demo::torusIndices();
+    jshortArray out = env->NewShortArray((jsize)indices.size());
+    if (out)
+        env->SetShortArrayRegion(out, 0, (jsize)indices.size(),
+                                 reinterpret_cast<const jshort *>(indices.data()));
+    return out;
+}
+
 JNIEXPORT void JNICALL Java_tarvek_examples_ModernSceneInC_destroy(JNIEnv *, jclass, jlong handle)
 {
     tarvek::demo::destroyModernScene(sceneOf(handle));

@@ -134,7 +134,7 @@ public final class ModernScene implements AutoCloseable {
      *
      * @return 6 floats a vertex
      */
-    static float[] torusVertices() {
+    public static float[] torusVertices() {
         float[] v = new float[6 * RING * TUBE];
         int n = 0;
         for (int i = 0; i < RING; i++) {
@@ -161,7 +161,7 @@ public final class ModernScene implements AutoCloseable {
      *
      * @return the indices, as unsigned shorts
      */
-    static short[] torusIndices() {
+    public static short[] torusIndices() {
         short[] e = new short[6 * RING * TUBE];
         int n = 0;
         for (int i = 0; i < RING; i++)

@@ -38,6 +38,20 @@ public final class ModernSceneInC implements AutoCloseable {
 
     private static native void destroy(long scene);
 
+    /**
+     * The mesh as C makes it, for holding {@link ModernScene#torusVertices()} against.
+     *
+     * @return position and normal of each vertex, interleaved
+     */
+    public static native float[] vertices();
+
+    /**
+     * The mesh's triangles as C makes them, for holding {@link ModernScene#torusIndices()} against.
+     *
+     * @return the indices, as unsigned shorts
+     */
+    public static native short[] indices();
+
     private long scene() {
         if (scene == 0)
             throw new IllegalStateException("the C scene is closed");
