@@ -11,6 +11,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "tarvek_fbconfig.h"
 #include "tarvek_lend.h"
 
 namespace {
@@ -134,8 +135,19 @@ Display *openDisplay()
     return display;
 }
 
-// One cycle: 0, or the failed step.
-int cycle(int size)
+// An OpenGL 3.3 core profile context on the visual's FBConfig.
+GLXContext createCoreContext(Display *display, const XVisualInfo *vi)
+{
+    static const int attributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 3,
+                                     GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB,
+                                     None};
+    auto create = entry<PFNGLXCREATECONTEXTATTRIBSARBPROC>("glXCreateContextAttribsARB");
+    GLXFBConfig config = create ? tarvekConfigOfVisual(display, vi) : nullptr;
+    return config ? create(display, config, nullptr, True, attributes) : nullptr;
+}
+
+// One cycle, of a plain context or of a 3.3 core one: 0, or the failed step.
+int cycle(int size, bool core)
 {
     static int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1,
                                GLX_BLUE_SIZE, 1, GLX_DEPTH_SIZE, 1, None};
@@ -162,7 +174,8 @@ int cycle(int size)
         if (check(pixmap != 0, CREATE_PIXMAP)) {
             glxPixmap = glXCreateGLXPixmap(display, vi, pixmap);
             if (check(glxPixmap != 0, CREATE_GLX_PIXMAP)) {
-                context = glXCreateContext(display, vi, nullptr, True);
+                context = core ? createCoreContext(display, vi)
+                               : glXCreateContext(display, vi, nullptr, True);
                 if (check(context != nullptr, CREATE_CONTEXT)) {
                     check(glXMakeCurrent(display, glxPixmap, context), MAKE_CURRENT);
                     glXMakeCurrent(display, None, nullptr);
@@ -187,17 +200,19 @@ int cycle(int size)
 extern "C" {
 
 // Nanoseconds for the iterations of opening a connection, an offscreen
-// double-buffered RGBA context current on a GLX pixmap, and closing it all;
-// the failed step, negated, when a cycle fails.
+// double-buffered RGBA context (of OpenGL 3.3 core profile when core is set)
+// current on a GLX pixmap, and closing it all; the failed step, negated, when
+// a cycle fails.
 JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_ContextBenchmark_openDestroyInC(JNIEnv *, jclass,
                                                                              jint size,
-                                                                             jint iterations)
+                                                                             jint iterations,
+                                                                             jboolean core)
 {
     XErrorHandler previous = XSetErrorHandler(countError);
     auto start = std::chrono::steady_clock::now();
     int failed = 0;
     for (int i = 0; i < iterations && !failed; i++)
-        failed = cycle(size);
+        failed = cycle(size, core == JNI_TRUE);
     long long elapsed = nanosSince(start);
     XSetErrorHandler(previous);
     return failed ? -failed : elapsed;

@@ -13,6 +13,7 @@
 
 #include "diagnostics.h"
 #include "glj_internal.h"
+#include "tarvek_fbconfig.h"
 #include "xerror.h"
 
 bool ContextRequest::any() const
@@ -103,19 +104,7 @@ void readContextRequest(JNIEnv *env, jobject obj, jclass clazz, ContextRequest &
 
 GLXFBConfig configOfVisual(Display *display, const XVisualInfo *vi)
 {
-    int count = 0;
-    GLXFBConfig *configs = glXGetFBConfigs(display, vi->screen, &count);
-    GLXFBConfig found = nullptr;
-    for (int i = 0; configs && i < count && !found; i++) {
-        int id = 0;
-        if (glXGetFBConfigAttrib(display, configs[i], GLX_VISUAL_ID, &id) == Success &&
-            (VisualID)id == vi->visualid)
-            found = configs[i];
-    }
-    // The list only points at configurations GLX keeps for the connection.
-    if (configs)
-        XFree(configs);
-    return found;
+    return tarvekConfigOfVisual(display, vi);
 }
 
 GLXContext createRequestedContext(Display *display, const XVisualInfo *vi, GLXContext share,

@@ -4,6 +4,7 @@ import static tarvek.GLEnum.*;
 
 import java.util.Arrays;
 import java.util.function.LongSupplier;
+import java.util.function.Supplier;
 import tarvek.GLContext;
 import tarvek.GLFunc;
 import tarvek.GLFuncKoxJNI;
@@ -14,8 +15,9 @@ import tarvek.GLFuncKoxJNI;
  * gljReadPixelGL2AWT of 1024 x 1024 RGBA into a byte[] and into ARGB ints
  * against glReadPixels into C memory; GLContext.readARGB against its floor,
  * that C read plus an empty native of this library that takes and gives back
- * the same two arrays plus the same conversion in C; and open + destroy cycles a second
- * against a GLX context made and freed by hand.
+ * the same two arrays plus the same conversion in C; and open + destroy cycles a second,
+ * of a plain offscreen context and of an OpenGL 3.3 core one, against a GLX
+ * context of the same kind made and freed by hand.
  */
 public final class ContextBenchmark {
     private static final int SIZE = 1024;
@@ -23,14 +25,14 @@ public final class ContextBenchmark {
     private static final int READ_ROUNDS = 15;
     /** The steps of the C cycle, in the order of its failure codes. */
     private static final String[] CYCLE_STEPS = {"XOpenDisplay", "glXChooseVisual", "XCreatePixmap",
-        "glXCreateGLXPixmap", "glXCreateContext", "glXMakeCurrent"};
+        "glXCreateGLXPixmap", "glXCreateContext(AttribsARB)", "glXMakeCurrent"};
 
     private ContextBenchmark() {
     }
 
     private static native long readPixelsInC(int width, int height, int buffer, int iterations);
 
-    private static native long openDestroyInC(int size, int iterations);
+    private static native long openDestroyInC(int size, int iterations, boolean core);
 
     private static native void readARGBCopies(byte[] bytes, int[] argb);
 
@@ -56,6 +58,33 @@ public final class ContextBenchmark {
         for (int i = 0; i < iterations; i++)
             work.run();
         return System.nanoTime() - start;
+    }
+
+    /**
+     * Open + destroy cycles a second of 64 x 64 offscreen contexts that the
+     * request makes, against the same cycle in plain GLX from C.
+     */
+    private static void printCycles(String what, boolean core, Supplier<GLContext> request) {
+        int cycles = 20;
+        if (openDestroyInC(64, 3, core) < 0)
+            throw new IllegalStateException("a plain GLX cycle failed in the warm-up");
+        double cCycle = median(cycles, () -> {
+            long t = openDestroyInC(64, cycles, core);
+            if (t < 0)
+                throw new IllegalStateException("a plain GLX cycle failed at " + CYCLE_STEPS[(int) -t - 1]);
+            return t;
+        });
+        double ourCycle = median(cycles, () -> timed(() -> {
+            GLContext cycle = request.get().setOffscreen(true).setSize(64, 64);
+            cycle.open();
+            if (core && cycle.getProfile() != GLContext.Profile.CORE)
+                throw new IllegalStateException("the open granted " + cycle.getProfile());
+            if (!cycle.destroy())
+                throw new IllegalStateException("an open/destroy cycle failed");
+        }, cycles));
+        System.out.printf("open + destroy of %s, 64 x 64, median of %d rounds of %d%n", what, ROUNDS, cycles);
+        System.out.printf("  plain GLX from C           %8.1f cycles/s   1.00%n", 1e9 / cCycle);
+        System.out.printf("  open + gljDestroyNative    %8.1f cycles/s   %.2f%n", 1e9 / ourCycle, cCycle / ourCycle);
     }
 
     public static void main(String[] args) {
@@ -138,23 +167,8 @@ public final class ContextBenchmark {
         System.out.printf("  new int[] of the result    %8.3f ms   readARGB against floor + it: %.2f%n",
                 median(allocation) / 1e6, median(allocatedRatio));
 
-        int cycles = 20;
-        if (openDestroyInC(64, 3) < 0)
-            throw new IllegalStateException("a plain GLX cycle failed in the warm-up");
-        double cCycle = median(cycles, () -> {
-            long t = openDestroyInC(64, cycles);
-            if (t < 0)
-                throw new IllegalStateException("a plain GLX cycle failed at " + CYCLE_STEPS[(int) -t - 1]);
-            return t;
-        });
-        double ourCycle = median(cycles, () -> timed(() -> {
-            GLContext cycle = new GLContext().setOffscreen(true).setSize(64, 64);
-            cycle.open();
-            if (!cycle.destroy())
-                throw new IllegalStateException("an open/destroy cycle failed");
-        }, cycles));
-        System.out.printf("open + destroy of a 64 x 64 offscreen context, median of %d rounds of %d%n", ROUNDS, cycles);
-        System.out.printf("  plain GLX from C           %8.1f cycles/s   1.00%n", 1e9 / cCycle);
-        System.out.printf("  open + gljDestroyNative    %8.1f cycles/s   %.2f%n", 1e9 / ourCycle, cCycle / ourCycle);
+        printCycles("an offscreen context", false, () -> new GLContext());
+        printCycles("an OpenGL 3.3 core offscreen context", true,
+                () -> new GLContext().setGLVersion(3, 3).setProfile(GLContext.Profile.CORE));
     }
 }
