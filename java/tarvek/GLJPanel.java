@@ -38,8 +38,9 @@ import javax.swing.JPanel;
  * it; a paint that no {@code render()} came before draws a frame itself, on
  * the event thread. The context is current only while the listeners run.
  * An opaque panel (the default) shows the GL's colours as they are; one made
- * not opaque shows what lies behind it through the GL's alpha, taking the
- * colours as premultiplied by it. The context is destroyed, after the
+ * not opaque blends its picture over what lies behind it by the GL's alpha,
+ * the colours taken as premultiplied by it (where the drawing has no alpha
+ * bits, as the offscreen drawable has today, that alpha is 1). The context is destroyed, after the
  * listeners' {@code dispose}, when the panel is removed from its container
  * or closed.
  */
@@ -347,16 +348,18 @@ public class GLJPanel extends JPanel implements AutoCloseable {
 
     // Reads the frame into the back picture, which becomes the front one.
     // The GL writes straight into the image's own pixels as 0xAARRGGBB ints
-    // (BGRA of 8_8_8_8_REV), its rows top first where it can invert them;
+    // (BGRA of 8_8_8_8_REV; an opaque panel's image takes no alpha), its
+    // rows top first where it can invert them;
     // the pack state and read buffer the listeners left are put back.
     private Picture readPicture(int w, int h) {
+        boolean opaque = isOpaque();
         Picture picture;
         synchronized (pictures) {
-            picture = back != null && back.fits(w, h) ? back : null;
+            picture = back != null && back.fits(w, h, opaque) ? back : null;
             back = null;
         }
         if (picture == null)
-            picture = new Picture(w, h);
+            picture = new Picture(w, h, opaque);
         GLFunc gl = listeners.plainGL;
         int[] saved = new int[PACK_STATE.length];
         int[] v = new int[1];
@@ -474,8 +477,11 @@ public class GLJPanel extends JPanel implements AutoCloseable {
         /** The GL's rows as it gives them, bottom first: painted flipped. */
         boolean bottomUp;
 
-        Picture(int width, int height) {
-            image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB_PRE);
+        // An opaque panel's picture has no alpha to blend: Java2D paints
+        // such an image two to three times as fast.
+        Picture(int width, int height, boolean opaque) {
+            image = new BufferedImage(width, height,
+                    opaque ? BufferedImage.TYPE_INT_RGB : BufferedImage.TYPE_INT_ARGB_PRE);
             pixels = ((DataBufferInt) image.getRaster().getDataBuffer()).getData();
         }
 
@@ -483,15 +489,20 @@ public class GLJPanel extends JPanel implements AutoCloseable {
             return image.getWidth() == width && image.getHeight() == height;
         }
 
+        boolean fits(int width, int height, boolean opaque) {
+            return fits(width, height) && (image.getType() == BufferedImage.TYPE_INT_RGB) == opaque;
+        }
+
         BufferedImage copy() {
             int w = image.getWidth();
             int h = image.getHeight();
+            boolean opaque = image.getType() == BufferedImage.TYPE_INT_RGB;
             BufferedImage copy = new BufferedImage(w, h, BufferedImage.TYPE_INT_ARGB);
             int[] to = ((DataBufferInt) copy.getRaster().getDataBuffer()).getData();
             for (int y = 0; y < h; y++) {
                 int from = (bottomUp ? h - 1 - y : y) * w;
                 for (int x = 0; x < w; x++)
-                    to[y * w + x] = unpremultiplied(pixels[from + x]);
+                    to[y * w + x] = opaque ? 0xFF000000 | pixels[from + x] : unpremultiplied(pixels[from + x]);
             }
             return copy;
         }
