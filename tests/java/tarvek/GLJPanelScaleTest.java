@@ -1,15 +1,9 @@
 package tarvek;
 
-import static org.junit.jupiter.api.Assertions.assertEquals;
-
 import java.awt.Dimension;
 import java.awt.EventQueue;
 import java.awt.Point;
 import java.awt.image.BufferedImage;
-import java.util.Arrays;
-import java.util.List;
-import java.util.Map;
-import java.util.stream.Collectors;
 import javax.swing.BorderFactory;
 import javax.swing.JFrame;
 import org.junit.jupiter.api.Test;
@@ -22,13 +16,7 @@ class GLJPanelScaleTest {
 
     /** Child: shows a panel of WIDTH x HEIGHT inside a border and prints what GL drew and the screen shows. */
     public static void main(String[] args) {
-        try {
-            show();
-        } catch (Throwable e) {
-            e.printStackTrace();
-            System.exit(1);
-        }
-        System.exit(0);
+        GLCanvasScaleTest.exitAfter(GLJPanelScaleTest::show);
     }
 
     private static void show() throws Exception {
@@ -66,12 +54,8 @@ class GLJPanelScaleTest {
 
     @Test
     void aPanelOnAScreenScaledTwiceDrawsAndPaintsItsDevicePixels() {
-        ChildJvm.Result r = ChildJvm.run(GLJPanelScaleTest.class, Map.of(),
-                List.of("-Djava.awt.headless=false", "-Dsun.java2d.xrender=false", "-Dsun.java2d.uiScale=2"));
-        assertEquals(0, r.exitCode, r::toString);
-        String lines = Arrays.stream(r.out.split("\n")).filter(l -> l.startsWith("panel "))
-                .collect(Collectors.joining("\n"));
-        assertEquals(String.join("\n", "panel scale 2.0", "panel pixel size 120x80", "panel calls [init, reshape 120x80]",
-                "panel the screen shows the halves", "panel image 120x80 halves true"), lines, r::toString);
+        GLCanvasScaleTest.assertScaledRun(GLJPanelScaleTest.class, "panel ", "panel scale 2.0", "panel pixel size 120x80",
+                "panel calls [init, reshape 120x80]", "panel the screen shows the halves",
+                "panel image 120x80 halves true");
     }
 }

@@ -17,6 +17,7 @@ import java.awt.Point;
 import java.awt.image.BufferedImage;
 import java.util.List;
 import java.util.concurrent.CopyOnWriteArrayList;
+import java.util.function.IntBinaryOperator;
 import java.util.function.Supplier;
 import java.util.stream.Stream;
 import javax.swing.BorderFactory;
@@ -142,13 +143,36 @@ class GLJPanelTest {
         return shown[0];
     }
 
+    /** Shows the panel alone, of the size, in this test's frame, and waits for its first frame. */
+    private void showAlone(String title, GLJPanel panel, Recorder listener, int w, int h) throws Exception {
+        panel.addListener(listener);
+        panel.setPreferredSize(new Dimension(w, h));
+        frame = show(title, () -> panel);
+        GLCanvasTest.waitFor("a first frame", () -> listener.frames > 0);
+    }
+
     /** 0xRRGGBB of what the screen shows at a component's pixels, top row first; null when refused. */
-    static int[] onScreen(Component c, int x, int y, int w, int h) throws Exception {
+    static int[] onScreen(Component c, int x, int y, int w, int h) {
         Point[] at = new Point[1];
-        EventQueue.invokeAndWait(() -> at[0] = c.isShowing() ? c.getLocationOnScreen() : null);
+        try {
+            EventQueue.invokeAndWait(() -> at[0] = c.isShowing() ? c.getLocationOnScreen() : null);
+        } catch (Exception e) {
+            throw new AssertionError(e);
+        }
         if (at[0] == null)
             return null;
         return XWindowFixture.pixels(XWindowFixture.rootWindow(), at[0].x + x, at[0].y + y, w, h);
+    }
+
+    /** Whether w x h pixels, top row first, have the 0xRRGGBB colour expected at each x, y. */
+    static boolean matches(int[] rgb, int w, int h, IntBinaryOperator expected) {
+        if (rgb == null || rgb.length != w * h)
+            return false;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if ((rgb[y * w + x] & 0xFFFFFF) != expected.applyAsInt(x, y))
+                    return false;
+        return true;
     }
 
     static boolean sameRGB(int[] argb, int[] rgb) {
@@ -204,13 +228,7 @@ class GLJPanelTest {
         }
 
         static boolean shown(int[] rgb, int w, int h) {
-            if (rgb == null || rgb.length != w * h)
-                return false;
-            for (int y = 0; y < h; y++)
-                for (int x = 0; x < w; x++)
-                    if ((rgb[y * w + x] & 0xFFFFFF) != expected(x, y, w, h))
-                        return false;
-            return true;
+            return matches(rgb, w, h, (x, y) -> expected(x, y, w, h));
         }
     }
 
@@ -220,16 +238,8 @@ class GLJPanelTest {
             throws Exception {
         Halves halves = new Halves();
         GLJPanel panel = new GLJPanel(request.get());
-        panel.addListener(halves);
-        panel.setPreferredSize(new Dimension(90, 60));
-        frame = show("GLJPanelTest " + name, () -> panel);
-        GLCanvasTest.waitFor("the picture on screen", () -> {
-            try {
-                return Halves.shown(onScreen(panel, 0, 0, 90, 60), 90, 60);
-            } catch (Exception e) {
-                throw new AssertionError(e);
-            }
-        });
+        showAlone("GLJPanelTest " + name, panel, halves, 90, 60);
+        GLCanvasTest.waitFor("the picture on screen", () -> Halves.shown(onScreen(panel, 0, 0, 90, 60), 90, 60));
         BufferedImage image = panel.readImage();
         assertEquals(90, image.getWidth());
         assertEquals(60, image.getHeight());
@@ -252,21 +262,12 @@ class GLJPanelTest {
                 super.display(context, gl);
             }
         };
-        panel.addListener(scene);
-        panel.setPreferredSize(new Dimension(w, h));
-        frame = show("GLJPanelTest scene", () -> panel);
-        GLCanvasTest.waitFor("a first frame", () -> scene.frames > 0);
+        showAlone("GLJPanelTest scene", panel, scene, w, h);
         int[] expected = sceneByContext(w, h);
         int[] drawn = argbOf(panel.readImage());
         assertArrayEquals(expected, drawn, "the panel's image against the context's read");
         assertNotEquals(expected[0], expected[w / 2 + h / 2 * w], "a scene, not a clear");
-        GLCanvasTest.waitFor("the scene on screen", () -> {
-            try {
-                return sameRGB(expected, onScreen(panel, 0, 0, w, h));
-            } catch (Exception e) {
-                throw new AssertionError(e);
-            }
-        });
+        GLCanvasTest.waitFor("the scene on screen", () -> sameRGB(expected, onScreen(panel, 0, 0, w, h)));
     }
 
     /** A 2 x 2 texture made once at init, drawn over the whole viewport. */
@@ -316,17 +317,8 @@ class GLJPanelTest {
 
         /** Whether 0xRRGGBB pixels, top row first, show the texture's quadrants over w x h. */
         static boolean shown(int[] rgb, int w, int h) {
-            if (rgb == null || rgb.length != w * h)
-                return false;
-            for (int y = 0; y < h; y++)
-                for (int x = 0; x < w; x++) {
-                    boolean top = y < h / 2;
-                    boolean left = x < w / 2;
-                    int want = top ? (left ? 0x0000FF : 0xFFFFFF) : (left ? 0xFF0000 : 0x00FF00);
-                    if ((rgb[y * w + x] & 0xFFFFFF) != want)
-                        return false;
-                }
-            return true;
+            return matches(rgb, w, h, (x, y) -> y < h / 2 ? (x < w / 2 ? 0x0000FF : 0xFFFFFF)
+                    : (x < w / 2 ? 0xFF0000 : 0x00FF00));
         }
     }
 
@@ -334,10 +326,7 @@ class GLJPanelTest {
     void aResizedPanelReshapesAndKeepsItsGLObjects() throws Exception {
         Textured textured = new Textured();
         GLJPanel panel = new GLJPanel();
-        panel.addListener(textured);
-        panel.setPreferredSize(new Dimension(100, 80));
-        frame = show("GLJPanelTest resize", () -> panel);
-        GLCanvasTest.waitFor("a first frame", () -> textured.frames > 0);
+        showAlone("GLJPanelTest resize", panel, textured, 100, 80);
         assertTrue(Textured.shown(argbOf(panel.readImage()), 100, 80));
         GLContext context = panel.getContext();
         int handle = context.getContextHandle();
@@ -353,13 +342,8 @@ class GLJPanelTest {
         assertTrue(Textured.shown(argbOf(image), 160, 130), "the texture of before the resize, at the new size");
         assertTrue(textured.textureLived, "the texture lived through the resize");
         assertEquals(handle, context.getContextHandle(), "the same context");
-        GLCanvasTest.waitFor("the resized picture on screen", () -> {
-            try {
-                return Textured.shown(onScreen(panel, 0, 0, 160, 130), 160, 130);
-            } catch (Exception e) {
-                throw new AssertionError(e);
-            }
-        });
+        GLCanvasTest.waitFor("the resized picture on screen",
+                () -> Textured.shown(onScreen(panel, 0, 0, 160, 130), 160, 130));
         assertEquals(List.of("init", "reshape 100x80", "reshape 160x130"), textured.calls);
     }
 
@@ -399,33 +383,12 @@ class GLJPanelTest {
         assertEquals(List.of("init", "reshape " + w + "x" + h), cells.calls);
         EventQueue.invokeAndWait(() -> scroll[0].getViewport().setViewPosition(new Point(60, 40)));
         // From (60, 40) of the panel: 55 and 37 pixels of the picture past the border.
-        GLCanvasTest.waitFor("the scrolled picture", () -> {
-            try {
-                int[] shown = onScreen(panel, 60, 40, 80, 60);
-                if (shown == null)
-                    return false;
-                for (int y = 0; y < 60; y++)
-                    for (int x = 0; x < 80; x++) {
-                        int px = 60 + x - 5;
-                        int top = 40 + y - 3;
-                        if ((shown[y * 80 + x] & 0xFFFFFF) != cell(px, h - 1 - top))
-                            return false;
-                    }
-                return true;
-            } catch (Exception e) {
-                throw new AssertionError(e);
-            }
-        });
+        GLCanvasTest.waitFor("the scrolled picture", () -> matches(onScreen(panel, 60, 40, 80, 60), 80, 60,
+                (x, y) -> cell(60 + x - 5, h - 1 - (40 + y - 3))));
         EventQueue.invokeAndWait(() -> scroll[0].getViewport().setViewPosition(new Point(0, 0)));
-        GLCanvasTest.waitFor("the border and the picture's corner", () -> {
-            try {
-                int[] shown = onScreen(panel, 0, 0, 10, 10);
-                return shown != null && (shown[0] & 0xFFFFFF) == 0xFF00FF
-                        && (shown[3 * 10 + 5] & 0xFFFFFF) == cell(0, h - 1);
-            } catch (Exception e) {
-                throw new AssertionError(e);
-            }
-        });
+        // The border's top left corner, and the picture's top left pixel inside it.
+        GLCanvasTest.waitFor("the border and the picture's corner", () -> matches(onScreen(panel, 0, 0, 10, 10), 10, 10,
+                (x, y) -> x < 5 || y < 3 ? 0xFF00FF : cell(x - 5, h - 1 - (y - 3))));
     }
 
     /** The colour of the 20 x 20 cell at a pixel, in GL's coordinates. */
@@ -455,32 +418,15 @@ class GLJPanelTest {
         });
         GLCanvasTest.waitFor("a first frame", () -> halves.frames > 0);
         assertTrue(panel.render(), "a frame from another thread, painted under the component");
-        GLCanvasTest.waitFor("the component over the picture", () -> {
-            try {
-                int[] shown = onScreen(panel, 0, 0, 100, 80);
-                if (shown == null)
-                    return false;
-                for (int y = 0; y < 80; y++)
-                    for (int x = 0; x < 100; x++) {
-                        boolean under = x >= 10 && x < 30 && y >= 30 && y < 50;
-                        int want = under ? 0xFFFF00 : Halves.expected(x, y, 100, 80);
-                        if ((shown[y * 100 + x] & 0xFFFFFF) != want)
-                            return false;
-                    }
-                return true;
-            } catch (Exception e) {
-                throw new AssertionError(e);
-            }
-        });
+        GLCanvasTest.waitFor("the component over the picture", () -> matches(onScreen(panel, 0, 0, 100, 80), 100, 80,
+                (x, y) -> x >= 10 && x < 30 && y >= 30 && y < 50 ? 0xFFFF00 : Halves.expected(x, y, 100, 80)));
     }
 
     @Test
     void anAnimatorDrivesThePanelAndRemovalOrCloseDestroysTheContext() throws Exception {
         Halves halves = new Halves();
         GLJPanel panel = new GLJPanel();
-        panel.addListener(halves);
-        panel.setPreferredSize(new Dimension(64, 48));
-        frame = show("GLJPanelTest animator", () -> panel);
+        showAlone("GLJPanelTest animator", panel, halves, 64, 48);
         Animator animator = new Animator(panel);
         animator.start();
         try {
@@ -488,13 +434,7 @@ class GLJPanelTest {
         } finally {
             animator.stop();
         }
-        GLCanvasTest.waitFor("the picture on screen", () -> {
-            try {
-                return Halves.shown(onScreen(panel, 0, 0, 64, 48), 64, 48);
-            } catch (Exception e) {
-                throw new AssertionError(e);
-            }
-        });
+        GLCanvasTest.waitFor("the picture on screen", () -> Halves.shown(onScreen(panel, 0, 0, 64, 48), 64, 48));
         GLContext context = panel.getContext();
         assertTrue(context.isOpen());
 
@@ -525,12 +465,9 @@ class GLJPanelTest {
             }
         };
         GLJPanel panel = new GLJPanel();
-        panel.addListener(bad);
         panel.setGLWrapper(CheckingGL::new);
         assertTrue(panel.getGL() instanceof CheckingGL);
-        panel.setPreferredSize(new Dimension(32, 32));
-        frame = show("GLJPanelTest wrapper", () -> panel);
-        GLCanvasTest.waitFor("a first frame", () -> bad.frames > 0);
+        showAlone("GLJPanelTest wrapper", panel, bad, 32, 32);
         GLException e = assertThrows(GLException.class, panel::render);
         assertEquals("glEnable(cap=0x1234): GL_INVALID_ENUM", e.getMessage());
         assertFalse(panel.getContext().isCurrent(), "released after the listener threw");
