@@ -415,11 +415,12 @@ public class GLJPanel extends JPanel implements AutoCloseable {
         try {
             detached = true;
             destroyContext();
-            dropPictures();
         } finally {
+            dropPictures();
             lock.unlock();
+            // Swing's own removal goes on whatever a listener's dispose threw.
+            super.removeNotify();
         }
-        super.removeNotify();
     }
 
     /**

@@ -15,6 +15,7 @@ import java.awt.Dimension;
 import java.awt.EventQueue;
 import java.awt.Point;
 import java.awt.image.BufferedImage;
+import java.lang.reflect.InvocationTargetException;
 import java.util.List;
 import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.function.IntBinaryOperator;
@@ -451,6 +452,26 @@ class GLJPanelTest {
         assertFalse(panel.render(), "nothing to draw once removed");
         assertThrows(IllegalStateException.class, panel::readImage);
         assertTrue(halves.wasCurrent, "every listener call ran with the context current");
+    }
+
+    @Test
+    void aDisposeThatThrowsStillLetsThePanelBeRemovedAndItsContextDestroyed() throws Exception {
+        Recorder throwing = new Recorder() {
+            @Override
+            public void dispose(GLContext context, GLFunc gl) {
+                super.dispose(context, gl);
+                throw new IllegalStateException("dispose failed");
+            }
+        };
+        GLJPanel panel = new GLJPanel();
+        showAlone("GLJPanelTest throwing dispose", panel, throwing, 32, 32);
+        GLContext context = panel.getContext();
+        InvocationTargetException e = assertThrows(InvocationTargetException.class,
+                () -> EventQueue.invokeAndWait(() -> frame.getContentPane().remove(panel)));
+        assertEquals("dispose failed", e.getCause().getMessage());
+        assertFalse(context.isOpen(), "destroyed");
+        assertFalse(panel.isDisplayable(), "removed from Swing's hierarchy all the same");
+        assertFalse(panel.render());
     }
 
     @Test
