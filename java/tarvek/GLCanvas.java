@@ -336,7 +336,8 @@ public class GLCanvas extends Canvas {
             }
         } finally {
             lock.unlock();
+            // AWT's removal of the window goes on whatever a listener's dispose threw.
+            super.removeNotify();
         }
-        super.removeNotify();
     }
 }
