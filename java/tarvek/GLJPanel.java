@@ -372,14 +372,15 @@ public class GLJPanel extends JPanel implements AutoCloseable {
         for (int i = 0; i < states; i++)
             if (saved[i] != ours[i])
                 gl.glPixelStorei(PACK_STATE[i], ours[i]);
+        int buffer = surface.beginRead();
         gl.glGetIntegerv(GLEnum.GL_READ_BUFFER, v);
         int readBuffer = v[0];
-        int buffer = surface.readBuffer();
         if (readBuffer != buffer)
             gl.glReadBuffer(buffer);
         gl.glReadPixels(0, 0, w, h, GLEnum.GL_BGRA, GLEnum.GL_UNSIGNED_INT_8_8_8_8_REV, picture.pixels);
         if (readBuffer != buffer)
             gl.glReadBuffer(readBuffer);
+        surface.endRead();
         for (int i = 0; i < states; i++)
             if (saved[i] != ours[i])
                 gl.glPixelStorei(PACK_STATE[i], saved[i]);
@@ -535,8 +536,11 @@ public class GLJPanel extends JPanel implements AutoCloseable {
         /** Makes it the target of the listeners' drawing, before each frame. */
         void bind();
 
-        /** The GL buffer a frame is read from. */
-        int readBuffer();
+        /** Makes it the source of reads; gives the GL buffer a frame is read from. */
+        int beginRead();
+
+        /** Gives the reads back to what the listeners left. */
+        void endRead();
 
         /** Frees what it made of the GL's. */
         void dispose();
@@ -591,8 +595,12 @@ public class GLJPanel extends JPanel implements AutoCloseable {
         }
 
         @Override
-        public int readBuffer() {
+        public int beginRead() {
             return buffer;
+        }
+
+        @Override
+        public void endRead() {
         }
 
         @Override
