@@ -194,7 +194,7 @@ class GLJPanelTest {
     }
 
     /** Clears the left half red and the right half green: of the GL's core and compatibility alike. */
-    static final class Halves extends Recorder {
+    static class Halves extends Recorder {
         volatile int width;
         volatile int height;
 
@@ -249,6 +249,41 @@ class GLJPanelTest {
         assertEquals(List.of("init", "reshape 90x60"), halves.calls);
         assertFalse(panel.getContext().isCurrent(), "released after each frame");
         assertTrue(halves.wasCurrent);
+    }
+
+    @Test
+    void theReadTakesNoneOfThePackStateOrReadBufferTheListenersSetAndGivesThemBack() throws Exception {
+        int[][] pack = {{GL_PACK_ROW_LENGTH, 100}, {GL_PACK_SKIP_ROWS, 2}, {GL_PACK_SKIP_PIXELS, 3},
+            {GL_PACK_ALIGNMENT, 8}, {0x8758, 1}};
+        List<String> seen = new CopyOnWriteArrayList<>();
+        Halves halves = new Halves() {
+            @Override
+            public void init(GLContext context, GLFunc gl) {
+                super.init(context, gl);
+                for (int[] p : pack)
+                    gl.glPixelStorei(p[0], p[0] == 0x8758 ? 0 : p[1]);
+                gl.glReadBuffer(context.isDoubleBuffer() ? GL_FRONT : GL_BACK);
+            }
+
+            @Override
+            public void display(GLContext context, GLFunc gl) {
+                int[] v = new int[1];
+                StringBuilder state = new StringBuilder();
+                for (int[] p : pack) {
+                    gl.glGetIntegerv(p[0], v);
+                    state.append(v[0]).append(' ');
+                }
+                gl.glGetIntegerv(GL_READ_BUFFER, v);
+                seen.add(state.append(v[0] == (context.isDoubleBuffer() ? GL_FRONT : GL_BACK)).toString());
+                super.display(context, gl);
+            }
+        };
+        GLJPanel panel = new GLJPanel();
+        showAlone("GLJPanelTest pack state", panel, halves, 90, 60);
+        assertTrue(Halves.shown(argbOf(panel.readImage()), 90, 60), "the picture, read by the panel's own state");
+        assertTrue(seen.size() >= 2);
+        for (String state : seen)
+            assertEquals("100 2 3 8 0 true", state, "what the listeners set, at every frame");
     }
 
     @Test
