@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries and runs the demo, under a private Xvfb unless DISPLAY is set.
-# On a display of the user's own the demo also shows its scene in a window; on
+# On a display of the user's own the demo also shows its scene turning in a
+# Swing frame, in a GLCanvas beside a GLJPanel; on
 # the private Xvfb it does so only when asked (--window), for a few seconds.
 . "$(dirname "$0")/build.sh"
 if [ -n "${DISPLAY:-}" ] && [ "${TARVEK_PRIVATE_XVFB:-0}" != 1 ]; then

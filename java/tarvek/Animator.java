@@ -1,5 +1,6 @@
 package tarvek;
 
+import java.awt.Component;
 import java.awt.event.HierarchyEvent;
 import java.util.Objects;
 import java.util.concurrent.TimeUnit;
@@ -7,7 +8,7 @@ import java.util.function.BooleanSupplier;
 import java.util.function.Consumer;
 
 /**
- * Drives a {@link GLCanvas}, or any render step, on a thread of its own: at a
+ * Drives a {@link GLCanvas}, a {@link GLJPanel}, or any render step, on a thread of its own: at a
  * target rate, or as fast as it can when the rate is 0.
  *
  * <pre>
@@ -47,8 +48,22 @@ public final class Animator {
      */
     public Animator(GLCanvas canvas) {
         this(Objects.requireNonNull(canvas, "canvas")::render);
-        // Ends the wait of a paused loop as soon as the canvas is shown again.
-        canvas.addHierarchyListener(e -> {
+        wakeWhenShown(canvas);
+    }
+
+    /**
+     * An animator that draws the panel with {@link GLJPanel#render()}.
+     *
+     * @param panel the panel to draw
+     */
+    public Animator(GLJPanel panel) {
+        this(Objects.requireNonNull(panel, "panel")::render);
+        wakeWhenShown(panel);
+    }
+
+    // Ends the wait of a paused loop as soon as the component is shown again.
+    private void wakeWhenShown(Component component) {
+        component.addHierarchyListener(e -> {
             if ((e.getChangeFlags() & HierarchyEvent.SHOWING_CHANGED) != 0)
                 wake();
         });

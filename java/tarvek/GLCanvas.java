@@ -2,14 +2,11 @@ package tarvek;
 
 import java.awt.Canvas;
 import java.awt.Graphics;
-import java.awt.GraphicsConfiguration;
 import java.awt.Toolkit;
 import java.awt.event.ComponentAdapter;
 import java.awt.event.ComponentEvent;
 import java.awt.geom.AffineTransform;
 import java.awt.image.BufferedImage;
-import java.util.List;
-import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.locks.ReentrantLock;
 import java.util.function.UnaryOperator;
 
@@ -80,11 +77,7 @@ public class GLCanvas extends Canvas {
     private final transient GLContext context;
     /** The context's request as it was at the first open; every later open starts from it. */
     private transient GLContext request;
-    private final transient GLFunc plainGL = new GLFuncKoxJNI();
-    /** What the listeners get: the plain GL or the wrapper's; read once a frame. */
-    private transient volatile GLFunc gl = plainGL;
-    private final transient GLUFunc glu = new GLUFuncKoxJNI();
-    private final transient List<Listener> listeners = new CopyOnWriteArrayList<>();
+    private final transient GLListeners listeners = new GLListeners();
     /** Fair, so that an animator rendering in a tight loop cannot starve the event thread. */
     private final transient ReentrantLock lock = new ReentrantLock(true);
     /** Between removeNotify and the end of addNotify: the window is dying or not there yet. */
@@ -155,7 +148,7 @@ public class GLCanvas extends Canvas {
      * @return the GL entry points, as the wrapper of {@link #setGLWrapper} made them
      */
     public GLFunc getGL() {
-        return gl;
+        return listeners.gl();
     }
 
     /**
@@ -170,10 +163,7 @@ public class GLCanvas extends Canvas {
      * @throws IllegalArgumentException when the wrapper gives null
      */
     public void setGLWrapper(UnaryOperator<GLFunc> wrapper) {
-        GLFunc wrapped = wrapper == null ? plainGL : wrapper.apply(plainGL);
-        if (wrapped == null)
-            throw new IllegalArgumentException("the GL wrapper gave null");
-        gl = wrapped;
+        listeners.setWrapper(wrapper);
     }
 
     /**
@@ -182,7 +172,7 @@ public class GLCanvas extends Canvas {
      * @return the canvas's GLU entry points
      */
     public GLUFunc getGLU() {
-        return glu;
+        return listeners.glu;
     }
 
     /**
@@ -191,7 +181,7 @@ public class GLCanvas extends Canvas {
      * @return the width GL draws
      */
     public int getPixelWidth() {
-        return devicePixels(getWidth(), scale().getScaleX());
+        return GLListeners.devicePixels(getWidth(), GLListeners.scaleOf(this).getScaleX());
     }
 
     /**
@@ -200,17 +190,7 @@ public class GLCanvas extends Canvas {
      * @return the height GL draws
      */
     public int getPixelHeight() {
-        return devicePixels(getHeight(), scale().getScaleY());
-    }
-
-    private AffineTransform scale() {
-        GraphicsConfiguration configuration = getGraphicsConfiguration();
-        return configuration == null ? new AffineTransform() : configuration.getDefaultTransform();
-    }
-
-    // As AWT sizes the window under the component.
-    private static int devicePixels(int size, double scale) {
-        return (int) Math.round(size * scale);
+        return GLListeners.devicePixels(getHeight(), GLListeners.scaleOf(this).getScaleY());
     }
 
     /** AWT's clearing of the background would only flicker. */
@@ -259,10 +239,10 @@ public class GLCanvas extends Canvas {
     private boolean draw(BufferedImage[] capture) {
         lock.lock();
         try {
-            GLFunc gl = this.gl;
-            AffineTransform scale = scale();
-            int w = devicePixels(getWidth(), scale.getScaleX());
-            int h = devicePixels(getHeight(), scale.getScaleY());
+            GLFunc gl = listeners.gl();
+            AffineTransform scale = GLListeners.scaleOf(this);
+            int w = GLListeners.devicePixels(getWidth(), scale.getScaleX());
+            int h = GLListeners.devicePixels(getHeight(), scale.getScaleY());
             boolean opened = false;
             if (detached)
                 return false;
@@ -299,18 +279,10 @@ public class GLCanvas extends Canvas {
             if (!opened && !context.makeCurrent())
                 return false;
             try {
-                if (opened)
-                    for (Listener listener : listeners)
-                        listener.init(context, gl);
-                if (w != width || h != height) {
-                    width = w;
-                    height = h;
-                    plainGL.glViewport(0, 0, w, h);
-                    for (Listener listener : listeners)
-                        listener.reshape(context, gl, w, h);
-                }
-                for (Listener listener : listeners)
-                    listener.display(context, gl);
+                boolean resized = w != width || h != height;
+                width = w;
+                height = h;
+                listeners.frame(context, gl, opened, resized, w, h);
                 if (capture != null)
                     capture[0] = context.readImage(0, 0, w, h);
                 context.swap();
@@ -354,8 +326,7 @@ public class GLCanvas extends Canvas {
             if (context.isOpen()) {
                 if (context.makeCurrent()) {
                     try {
-                        for (Listener listener : listeners)
-                            listener.dispose(context, gl);
+                        listeners.dispose(context);
                     } finally {
                         context.destroy();
                     }
@@ -365,7 +336,8 @@ public class GLCanvas extends Canvas {
             }
         } finally {
             lock.unlock();
+            // AWT's removal of the window goes on whatever a listener's dispose threw.
+            super.removeNotify();
         }
-        super.removeNotify();
     }
 }

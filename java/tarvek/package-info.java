@@ -11,7 +11,9 @@
  *     picture back.</li>
  * <li>{@link tarvek.GLCanvas}: an AWT component that GL draws into through
  *     its listeners ({@code init}, {@code reshape}, {@code display},
- *     {@code dispose}); {@link tarvek.Animator} draws it at a steady rate.</li>
+ *     {@code dispose}); {@link tarvek.GLJPanel}: the same for Swing, a
+ *     lightweight component that paints the frames it reads back from an
+ *     offscreen context; {@link tarvek.Animator} draws either at a steady rate.</li>
  * <li>{@link tarvek.GLFuncKoxJNI} (interface {@link tarvek.GLFunc},
  *     constants {@link tarvek.GLEnum}): the GL calls.
  *     {@link tarvek.GLUFuncKoxJNI} (interface {@link tarvek.GLUFunc}): GLU.</li>
@@ -33,8 +35,9 @@
  * <li>The readbacks of a context read that context and throw a
  *     {@link tarvek.GLException} when it is not the one current on the
  *     calling thread.</li>
- * <li>A {@code GLCanvas} calls its listeners with its context current, on
- *     AWT's event thread when it is painted, or on the thread that calls
+ * <li>A {@code GLCanvas} or {@code GLJPanel} calls its listeners with its
+ *     context current, on AWT's event thread when it is painted (a panel: when
+ *     no {@code render()} drew a frame since its last paint), or on the thread that calls
  *     {@code render()}, such as an {@code Animator}'s; the context is released
  *     at the end of each frame.</li>
  * <li>{@code destroy()} and {@code close()} are refused while another thread

@@ -3,7 +3,11 @@ package tarvek.examples;
 import static tarvek.GLEnum.*;
 import static tarvek.GLUEnum.*;
 
-import java.awt.Frame;
+import java.awt.BorderLayout;
+import java.awt.Component;
+import java.awt.Dimension;
+import java.awt.EventQueue;
+import java.awt.GridLayout;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.io.File;
@@ -11,19 +15,24 @@ import java.io.IOException;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import javax.imageio.ImageIO;
+import javax.swing.BorderFactory;
+import javax.swing.JFrame;
+import javax.swing.JPanel;
 import tarvek.Animator;
 import tarvek.GLCanvas;
 import tarvek.GLContext;
 import tarvek.GLException;
 import tarvek.GLFunc;
 import tarvek.GLFuncKoxJNI;
+import tarvek.GLJPanel;
 import tarvek.GLUFunc;
 import tarvek.GLUFuncKoxJNI;
 
 /**
  * Shows what the native libraries are and which GL entry points this GL
  * offers, renders a lit scene offscreen into a PNG file and, with --window,
- * shows it turning in a window: a coloured cube, a GLU sphere, a NURBS
+ * shows it turning in a Swing frame, in a GLCanvas and a GLJPanel side by
+ * side: a coloured cube, a GLU sphere, a NURBS
  * surface and a polygon with a hole and a self-intersecting star that GLU
  * tessellates through Java callbacks.
  *
@@ -105,49 +114,81 @@ public final class Demo {
         }
     }
 
-    /** Shows the scene turning in a window until it is closed or the time is up. */
+    /**
+     * Shows the scene turning in a Swing frame until it is closed or the time
+     * is up, twice side by side: on the left in a GLCanvas, on the right in a
+     * GLJPanel, each driven by an animator of its own.
+     */
     private static void showWindow(double seconds) throws Exception {
         CountDownLatch closed = new CountDownLatch(1);
-        float[] angle = {30f};
         GLCanvas canvas = new GLCanvas();
-        canvas.addListener(new GLCanvas.Listener() {
+        canvas.addListener(new Turning() {
             @Override
             public void init(GLContext context, GLFunc gl) {
-                System.out.println("window:          drawn on "
+                System.out.println("window:          the canvas drawn on "
                         + (context.isOwnWindow() ? "a child window of its own" : "the AWT window"));
             }
-
-            @Override
-            public void reshape(GLContext context, GLFunc gl, int width, int height) {
-                setUp(gl, width, height);
-            }
-
-            @Override
-            public void display(GLContext context, GLFunc gl) {
-                angle[0] += 1f;
-                drawScene(gl, angle[0]);
-            }
         });
-        canvas.setSize(WIDTH, HEIGHT);
-        Frame frame = new Frame("tarvek demo");
-        frame.add(canvas);
-        frame.addWindowListener(new WindowAdapter() {
-            @Override
-            public void windowClosing(WindowEvent e) {
-                closed.countDown();
-            }
+        GLJPanel panel = new GLJPanel();
+        panel.addListener(new Turning());
+        JFrame[] frame = new JFrame[1];
+        EventQueue.invokeAndWait(() -> {
+            frame[0] = new JFrame("tarvek demo");
+            JPanel both = new JPanel(new GridLayout(1, 2, 8, 0));
+            both.add(titled("GLCanvas", canvas));
+            both.add(titled("GLJPanel", panel));
+            frame[0].setContentPane(both);
+            frame[0].addWindowListener(new WindowAdapter() {
+                @Override
+                public void windowClosing(WindowEvent e) {
+                    closed.countDown();
+                }
+            });
+            frame[0].pack();
+            frame[0].setVisible(true);
         });
-        frame.pack();
-        frame.setVisible(true);
-        Animator animator = new Animator(canvas).setTargetFps(50);
-        animator.start();
+        Animator canvasAnimator = new Animator(canvas).setTargetFps(50);
+        Animator panelAnimator = new Animator(panel).setTargetFps(50);
+        canvasAnimator.start();
+        panelAnimator.start();
         if (seconds > 0)
             closed.await((long) (seconds * 1000), TimeUnit.MILLISECONDS);
         else
             closed.await();
-        animator.stop();
-        System.out.printf("frame rate:      %.0f frames a second%n", animator.getFramesPerSecond());
-        frame.dispose();
+        canvasAnimator.stop();
+        panelAnimator.stop();
+        System.out.printf("frame rate:      GLCanvas %.0f, GLJPanel %.0f frames a second%n",
+                canvasAnimator.getFramesPerSecond(), panelAnimator.getFramesPerSecond());
+        EventQueue.invokeAndWait(frame[0]::dispose);
+    }
+
+    /** The component of the scene's size under a title. */
+    private static JPanel titled(String title, Component component) {
+        component.setPreferredSize(new Dimension(WIDTH, HEIGHT));
+        JPanel titled = new JPanel(new BorderLayout());
+        titled.setBorder(BorderFactory.createTitledBorder(title));
+        titled.add(component, BorderLayout.CENTER);
+        return titled;
+    }
+
+    /** The scene turning by a degree a frame. */
+    private static class Turning implements GLCanvas.Listener {
+        private float angle = 30f;
+
+        @Override
+        public void init(GLContext context, GLFunc gl) {
+        }
+
+        @Override
+        public void reshape(GLContext context, GLFunc gl, int width, int height) {
+            setUp(gl, width, height);
+        }
+
+        @Override
+        public void display(GLContext context, GLFunc gl) {
+            angle += 1f;
+            drawScene(gl, angle);
+        }
     }
 
     /** Projection, the default light and colour-driven material. */

@@ -11,6 +11,7 @@ import java.util.List;
 import java.util.Map;
 import java.util.stream.Collectors;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.function.Executable;
 
 /** A canvas on a scaled screen draws in device pixels, in a child JVM with the scale set. */
 class GLCanvasScaleTest {
@@ -63,8 +64,13 @@ class GLCanvasScaleTest {
 
     /** Child: shows a canvas of WIDTH x HEIGHT and prints what GL drew; AWT's threads end with it. */
     public static void main(String[] args) {
+        exitAfter(GLCanvasScaleTest::show);
+    }
+
+    /** A child's main: runs the body and exits, 1 with the stack trace when it threw, so that AWT's threads end with it. */
+    static void exitAfter(Executable body) {
         try {
-            show();
+            body.execute();
         } catch (Throwable e) {
             e.printStackTrace();
             System.exit(1);
@@ -102,15 +108,20 @@ class GLCanvasScaleTest {
         System.out.println("canvas " + line);
     }
 
-    @Test
-    void aCanvasOnAScreenScaledTwiceDrawsAndReadsItsDevicePixels() {
-        ChildJvm.Result r = ChildJvm.run(GLCanvasScaleTest.class, Map.of(),
+    /** Runs the main class on a screen scaled twice and checks the lines it printed that start with the prefix. */
+    static void assertScaledRun(Class<?> main, String prefix, String... expected) {
+        ChildJvm.Result r = ChildJvm.run(main, Map.of(),
                 List.of("-Djava.awt.headless=false", "-Dsun.java2d.xrender=false", "-Dsun.java2d.uiScale=2"));
         assertEquals(0, r.exitCode, r::toString);
-        String lines = Arrays.stream(r.out.split("\n")).filter(l -> l.startsWith("canvas "))
+        String lines = Arrays.stream(r.out.split("\n")).filter(l -> l.startsWith(prefix))
                 .collect(Collectors.joining("\n"));
-        assertEquals(String.join("\n", "canvas scale 2.0", "canvas awt size 60x40", "canvas pixel size 120x80",
-                "canvas reshape 120x80", "canvas window [120, 80]", "canvas the window shows the halves",
-                "canvas image 120x80 halves true"), lines, r::toString);
+        assertEquals(String.join("\n", expected), lines, r::toString);
+    }
+
+    @Test
+    void aCanvasOnAScreenScaledTwiceDrawsAndReadsItsDevicePixels() {
+        assertScaledRun(GLCanvasScaleTest.class, "canvas ", "canvas scale 2.0", "canvas awt size 60x40",
+                "canvas pixel size 120x80", "canvas reshape 120x80", "canvas window [120, 80]",
+                "canvas the window shows the halves", "canvas image 120x80 halves true");
     }
 }

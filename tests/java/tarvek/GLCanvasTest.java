@@ -15,6 +15,7 @@ import java.awt.EventQueue;
 import java.awt.Frame;
 import java.util.ArrayList;
 import java.io.ByteArrayOutputStream;
+import java.lang.reflect.InvocationTargetException;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.util.List;
@@ -45,7 +46,7 @@ class GLCanvasTest {
     }
 
     /** Paints the left half red and the right half green, whatever the size. */
-    private static final class Halves implements GLCanvas.Listener {
+    private static class Halves implements GLCanvas.Listener {
         final List<String> calls = new ArrayList<>();
         volatile int frames;
         volatile int width;
@@ -266,6 +267,26 @@ class GLCanvasTest {
         canvas.render();
         assertTrue(given.get(given.size() - 1) instanceof GLFuncKoxJNI, "the plain GL again");
         assertThrows(IllegalArgumentException.class, () -> canvas.setGLWrapper(gl -> null));
+    }
+
+    @Test
+    void aDisposeThatThrowsStillLetsTheCanvasBeRemovedAndItsContextDestroyed() throws Exception {
+        Halves throwing = new Halves() {
+            @Override
+            public synchronized void dispose(GLContext context, GLFunc gl) {
+                throw new IllegalStateException("dispose failed");
+            }
+        };
+        GLCanvas canvas = new GLCanvas();
+        canvas.addListener(throwing);
+        frame = show("GLCanvasTest throwing dispose", canvas, 32, 32);
+        waitFor("a first frame", () -> throwing.frames > 0);
+        GLContext context = canvas.getContext();
+        InvocationTargetException e = assertThrows(InvocationTargetException.class,
+                () -> EventQueue.invokeAndWait(() -> frame.remove(canvas)));
+        assertEquals("dispose failed", e.getCause().getMessage());
+        assertFalse(context.isOpen(), "destroyed");
+        assertFalse(canvas.isDisplayable(), "AWT removed its window all the same");
     }
 
     @Test
