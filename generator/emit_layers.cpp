@@ -107,6 +107,8 @@ std::string checkingMethod(const Native &n)
 {
     const Function &f = *n.f;
     std::string out = "    @Override\n    public " + n.javaDeclaration() + " {\n"
+                      "        if (CONTEXT_PROBE.gljIsContextCurrentNative(0))\n"
+                      "            throw noContext(" + callText(f) + ");\n"
                       "        boolean[] inBegin = IN_BEGIN.get();\n";
     const std::string call = "gl." + f.name + "(" + javaArgs(f) + ")";
     if (f.name == "glGetError") {
@@ -239,6 +241,12 @@ const char *kCheckingHelpers = R"java(    // An integer GL state through the wra
         needBytes(function, param, length, bytes, size, nullable);
     }
 
+    // A call that no GL would receive: without a current context the GL's
+    // entry points do nothing and glGetError answers GL_NO_ERROR.
+    private static IllegalStateException noContext(CallText call) {
+        return new IllegalStateException(call + ": no GL context is current on this thread");
+    }
+
     // What glGetError reported after a call, with every further error it has.
     private GLException failure(int error, CallText call, String since) {
         StringBuilder errors = new StringBuilder(CallText.errorName(error));
@@ -288,6 +296,9 @@ void emitLayers(const Catalogue &cat, const std::string &outDir)
         " * arises, glGetError through this GL answers {@code GL_NO_ERROR} unless a call\n"
         " * by another path raised one.\n"
         " *\n"
+        " * <p>A call while no GL context is current on the calling thread, which\n"
+        " * the GL would silently drop, throws IllegalStateException before it is made.\n"
+        " *\n"
         " * <pre>{@code GLFunc gl = new CheckingGL(new GLFuncKoxJNI());}</pre>\n"
         " */\n"
         "public class CheckingGL implements GLFunc {\n"
@@ -295,6 +306,8 @@ void emitLayers(const Catalogue &cat, const std::string &outDir)
         "    // Whether the calling thread's context is between glBegin and glEnd: the\n"
         "    // GL's state, kept for every wrapper alike.\n"
         "    private static final ThreadLocal<boolean[]> IN_BEGIN = ThreadLocal.withInitial(() -> new boolean[1]);\n"
+        "    // Asks whether any GL context is current on the calling thread; opens nothing.\n"
+        "    private static final GLContext CONTEXT_PROBE = new GLContext();\n"
         "    // GL_PATCHES: modes from GL_POINTS to it are primitives of some GL version.\n"
         "    private static final int LAST_PRIMITIVE = 0xE;\n\n"
         "    /**\n     * Checks the calls made to the given GL.\n     *\n"
