@@ -4,6 +4,7 @@
 // its function when it loads; the context library links no binding library.
 #include <atomic>
 
+#include "debug_callback.h"
 #include "function_availability.h"
 #include "glj_internal.h"
 
@@ -25,4 +26,5 @@ void gljNotifyContextTeardown(void *display, void *glxContext)
     if (function)
         function(display, glxContext);
     gljForgetFunctionAvailability(static_cast<GLXContext>(glxContext));
+    gljForgetDebugOutput(static_cast<GLXContext>(glxContext));
 }

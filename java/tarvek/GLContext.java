@@ -1097,4 +1097,12 @@ public class GLContext implements AutoCloseable {
     private native boolean gljSwapIntervalNative(int display, int interval);
 
     private static native boolean gljIsFunctionAvailableNative(String name);
+
+    // A checking layer follows the debug messages of the current context (or
+    // stops); false when its GL has no debug output.
+    static native boolean gljDebugCheckingNative(boolean on);
+
+    // The errors and messages of high severity the GL raised on this thread
+    // since the last take, one a line; null for none.
+    static native String gljDebugTakeErrorsNative();
 }
