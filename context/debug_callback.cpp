@@ -179,7 +179,10 @@ void GLAPIENTRY debugMessage(GLenum source, GLenum type, GLuint id, GLenum sever
         vm = raw->vm;
     }
     ThreadDebug &t = threadDebug;
-    if (checking && (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH))
+    // A few are enough to name what went wrong; a program that also calls
+    // the GL past the checking layer leaves them here unread.
+    if (checking && (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) &&
+        t.errors.size() < 8)
         t.errors.push_back(std::string(typeName(type)) + ": " + text);
     if (!listening)
         return;
@@ -233,7 +236,36 @@ DebugStateRef currentState(JNIEnv *env, const char *function)
     return state;
 }
 
+void setChecking(DebugState &state, TarvekGLProc entry, bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(state.lock);
+        state.checking = on;
+    }
+    install(state, entry);
+}
+
 } // namespace
+
+bool gljDebugCheck()
+{
+    GLXContext current = glXGetCurrentContext();
+    DebugStateRef state = current ? stateOf(current, false) : nullptr;
+    if (state) {
+        std::lock_guard<std::mutex> lock(state->lock);
+        if (state->checking)
+            return true;
+    }
+    if (!current || !gljHandlesByGLX(current) || !gljFunctionAvailable("glDebugMessageCallback"))
+        return false;
+    TarvekGLProc entry = getGLProcAddressHelper("glDebugMessageCallback", nullptr, 0, 0);
+    if (!entry)
+        return false;
+    if (!state)
+        state = stateOf(current, true);
+    setChecking(*state, entry, true);
+    return true;
+}
 
 extern "C" {
 
@@ -291,11 +323,7 @@ JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljDebugCheckingNative(JNIEnv *
     DebugStateRef state = currentState(env, "checking of debug messages");
     if (!state)
         return JNI_FALSE;
-    {
-        std::lock_guard<std::mutex> lock(state->lock);
-        state->checking = on == JNI_TRUE;
-    }
-    install(*state, entry);
+    setChecking(*state, entry, on == JNI_TRUE);
     return JNI_TRUE;
 }
 

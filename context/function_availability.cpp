@@ -3,6 +3,7 @@
 // by one of the extensions it names. What a context offers is read once,
 // at its first question, and forgotten when it is destroyed.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <GL/glxext.h>
 
 #include "context_request.h"
+#include "debug_callback.h"
 #include "function_availability.h"
 #include "gl_command_availability.h"
 #include "handles.h"
@@ -26,6 +28,8 @@ namespace {
 struct Offer {
     int version = 0;  // major * 100 + minor
     bool core = false; // the core profile, or forward-compatible: no deprecated commands
+    bool coreProfile = false;
+    bool debug = false;
     std::vector<bool> extensions; // by index into avail::extensions
 };
 
@@ -70,7 +74,9 @@ std::shared_ptr<const Offer> readOffer()
         return nullptr;
     auto offer = std::make_shared<Offer>();
     offer->version = granted.major * 100 + granted.minor;
-    offer->core = granted.profile == GLX_CONTEXT_CORE_PROFILE_BIT_ARB || granted.forwardCompatible;
+    offer->coreProfile = granted.profile == GLX_CONTEXT_CORE_PROFILE_BIT_ARB;
+    offer->core = offer->coreProfile || granted.forwardCompatible;
+    offer->debug = granted.debug;
     offer->extensions.assign(kExtensions, false);
     using GetString = const GLubyte *(*)(GLenum);
     using GetStringi = const GLubyte *(*)(GLenum, GLuint);
@@ -122,33 +128,68 @@ bool offersCommand(const Offer &offer, const avail::Command &command)
     return false;
 }
 
-} // namespace
-
-bool gljFunctionAvailable(const char *name)
+// What the calling thread's current context of ours offers; null when none
+// of ours is current or its GL tells no version.
+std::shared_ptr<const Offer> currentOffer()
 {
     GLXContext current = glXGetCurrentContext();
     if (!current || !gljHandlesByGLX(current))
-        return false;
-    const avail::Command *command = avail::findCommand(name);
-    if (!command)
-        return false;
-    std::shared_ptr<const Offer> offer;
+        return nullptr;
     {
         std::lock_guard<std::mutex> lock(offersMutex());
         auto at = offers().find(current);
         if (at != offers().end())
-            offer = at->second;
+            return at->second;
     }
-    if (!offer) {
-        // Only the thread that has the context current reads it, so no
-        // other can enter one for the same context meanwhile.
-        offer = readOffer();
-        if (!offer)
-            return false;
+    // Only the thread that has the context current reads it, so no other
+    // can enter one for the same context meanwhile.
+    std::shared_ptr<const Offer> offer = readOffer();
+    if (offer) {
         std::lock_guard<std::mutex> lock(offersMutex());
         offers()[current] = offer;
     }
-    return offersCommand(*offer, *command);
+    return offer;
+}
+
+} // namespace
+
+bool gljFunctionAvailable(const char *name)
+{
+    const avail::Command *command = avail::findCommand(name);
+    if (!command)
+        return false;
+    std::shared_ptr<const Offer> offer = currentOffer();
+    return offer && offersCommand(*offer, *command);
+}
+
+int gljCheckCall(const char *name)
+{
+    if (!glXGetCurrentContext())
+        return kCallNoContext;
+    std::shared_ptr<const Offer> offer = currentOffer();
+    if (!offer)
+        return 0; // another library's context: nothing known of it
+    const avail::Command *command = avail::findCommand(name);
+    int flags = offer->core ? kCallCore : 0;
+    if (command && !offersCommand(*offer, *command)) {
+        int in = versionOf(command->introduced);
+        return offer->core && in != 0 && in <= offer->version ? kCallCoreRemoved : kCallNotOffered;
+    }
+    if (offer->debug && gljDebugCheck())
+        flags |= kCallDebugChecked;
+    return flags;
+}
+
+void gljDescribeCurrentGL(char *text, size_t size)
+{
+    std::shared_ptr<const Offer> offer = currentOffer();
+    if (!offer) {
+        std::snprintf(text, size, "a GL of another library");
+        return;
+    }
+    std::snprintf(text, size, "OpenGL %d.%d%s%s", offer->version / 100, offer->version % 100,
+                  offer->coreProfile ? " core profile" : offer->version >= 302 ? " compatibility profile" : "",
+                  offer->core && !offer->coreProfile ? " (forward-compatible)" : "");
 }
 
 void gljForgetFunctionAvailability(GLXContext context)
@@ -167,4 +208,23 @@ extern "C" JNIEXPORT jboolean JNICALL Java_tarvek_GLContext_gljIsFunctionAvailab
     bool available = gljFunctionAvailable(chars);
     env->ReleaseStringUTFChars(name, chars);
     return available ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jint JNICALL Java_tarvek_GLContext_gljCheckCallNative(JNIEnv *env, jclass,
+                                                                          jstring name)
+{
+    const char *chars = name ? env->GetStringUTFChars(name, nullptr) : nullptr;
+    if (!chars)
+        return 0;
+    int result = gljCheckCall(chars);
+    env->ReleaseStringUTFChars(name, chars);
+    return jint(result);
+}
+
+extern "C" JNIEXPORT jstring JNICALL Java_tarvek_GLContext_gljDescribeCurrentGLNative(JNIEnv *env,
+                                                                                     jclass)
+{
+    char text[96];
+    gljDescribeCurrentGL(text, sizeof text);
+    return env->NewStringUTF(text);
 }

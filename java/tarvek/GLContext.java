@@ -1105,4 +1105,13 @@ public class GLContext implements AutoCloseable {
     // The errors and messages of high severity the GL raised on this thread
     // since the last take, one a line; null for none.
     static native String gljDebugTakeErrorsNative();
+
+    // Before a checked call of the named entry point: negative for a call
+    // that must not be made (-1 no context current, -2 not offered, -3
+    // removed by the core profile), else flags (1 a core profile, 2 a debug
+    // context whose errors gljDebugTakeErrorsNative gives).
+    static native int gljCheckCallNative(String name);
+
+    // "OpenGL 4.5 core profile": the current context's GL, for messages.
+    static native String gljDescribeCurrentGLNative();
 }
