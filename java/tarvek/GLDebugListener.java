@@ -2,7 +2,7 @@ package tarvek;
 
 /**
  * Receives the GL's debug messages of a context, set with
- * {@code glDebugMessageCallback(GLDebugListener)} while the context is
+ * {@link GLCore#glDebugMessageCallback(GLDebugListener)} while the context is
  * current. The library holds the listener until another one replaces it,
  * null clears it, or the context is destroyed; while one is set the GL calls
  * back synchronously, so a message arrives on the thread whose call raised
@@ -13,13 +13,12 @@ package tarvek;
 @FunctionalInterface
 public interface GLDebugListener {
     /**
-     * One debug message.
+     * One message of the GL.
      *
      * @param source where it comes from, such as {@code GL_DEBUG_SOURCE_API}
-     * @param type what it is, such as {@code GL_DEBUG_TYPE_ERROR}
-     * @param id its identifier, as the source numbers it
-     * @param severity {@code GL_DEBUG_SEVERITY_HIGH}, {@code _MEDIUM}, {@code _LOW} or
-     *        {@code GL_DEBUG_SEVERITY_NOTIFICATION}
+     * @param type what it is about, such as {@code GL_DEBUG_TYPE_ERROR}
+     * @param id its number, within its source and type
+     * @param severity {@code GL_DEBUG_SEVERITY_HIGH} to {@code GL_DEBUG_SEVERITY_NOTIFICATION}
      * @param message the GL's own text
      */
     void message(int source, int type, int id, int severity, String message);
