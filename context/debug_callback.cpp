@@ -72,6 +72,7 @@ struct Queued {
 // Java, and the errors a checking layer has not taken yet.
 struct ThreadDebug {
     int deferring = 0;
+    bool delivering = false; // a listener runs: what it raises joins the queue
     std::vector<Queued> queue;
     std::vector<std::string> errors;
 };
@@ -108,7 +109,8 @@ jstring javaText(JNIEnv *env, const std::string &text)
             chars.push_back(jchar(code));
         }
     }
-    return env->NewString(chars.data(), jsize(chars.size()));
+    static const jchar none = 0;
+    return env->NewString(chars.empty() ? &none : chars.data(), jsize(chars.size()));
 }
 
 // Hands the thread's queue to the listeners, in order, until one throws;
@@ -117,6 +119,9 @@ jstring javaText(JNIEnv *env, const std::string &text)
 void deliver(JNIEnv *env)
 {
     ThreadDebug &t = threadDebug;
+    if (t.delivering)
+        return;
+    t.delivering = true;
     size_t done = 0;
     while (done < t.queue.size() && !env->ExceptionCheck()) {
         // Taken out first: a listener's GL call may queue more behind it.
@@ -141,6 +146,7 @@ void deliver(JNIEnv *env)
         env->DeleteLocalRef(listener);
     }
     t.queue.erase(t.queue.begin(), t.queue.begin() + long(done));
+    t.delivering = false;
 }
 
 JNIEnv *envOf(JavaVM *vm)

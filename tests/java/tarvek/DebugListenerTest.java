@@ -67,6 +67,20 @@ class DebugListenerTest extends XServerContextTest {
     }
 
     @Test
+    void aMessageThatAListenerRaisesArrivesAfterTheOneItIsHearing() {
+        List<Integer> heard = new ArrayList<>();
+        DebugListenerFixture.setListener((source, type, id, severity, message) -> {
+            heard.add(id);
+            if (id == 1)
+                DebugListenerFixture.insert(GL_DEBUG_TYPE_OTHER, 2, GL_DEBUG_SEVERITY_MEDIUM, "raised by the listener");
+            heard.add(-id);
+        });
+        DebugListenerFixture.insert(GL_DEBUG_TYPE_OTHER, 1, GL_DEBUG_SEVERITY_MEDIUM, "outer");
+        assertEquals(List.of(1, -1, 2, -2), heard);
+        DebugListenerFixture.setListener(null);
+    }
+
+    @Test
     void messagesRaisedInACriticalRegionArriveAfterItsRelease() {
         Recorder recorder = new Recorder();
         DebugListenerFixture.setListener(recorder);
