@@ -2,6 +2,7 @@
 #ifndef GLGEN_CATALOGUE_READER_H
 #define GLGEN_CATALOGUE_READER_H
 
+#include <set>
 #include <string>
 
 #include "model.h"
@@ -31,8 +32,9 @@ void checkCounts(const Catalogue &cat);
 //   pnames TABLE ...         a pnames table, as in the catalogue
 //   leave NAME "REASON"      the entry point is not bound, for that reason
 //   callback TYPE CLASS      the Java interface (JNI's name) of a function pointer type
-// A line naming no entry point of cat fails with FILE:LINE.
-void readDirectives(const std::string &path, Catalogue &cat);
+// A line naming no entry point of cat, or a count by a rule not in rules,
+// fails with FILE:LINE.
+void readDirectives(const std::string &path, Catalogue &cat, const std::set<std::string> &rules);
 
 } // namespace glgen
 

@@ -259,7 +259,8 @@ Catalogue readModern(const registry::Registry &reg, const std::string &registryP
         cat.functions.push_back(front.command(c, a));
     }
 
-    readDirectives(directivesPath, cat);
+    // The rules the modern wrappers compute, besides the catalogue's own.
+    readDirectives(directivesPath, cat, {"indirectBytes", "compressedImageBytes"});
     for (const auto &u : front.unbindableCommands())
         if (!cat.leftOut.count(u.first))
             fail(u.second.first, u.second.second);
@@ -292,6 +293,18 @@ Catalogue readModern(const registry::Registry &reg, const std::string &registryP
         fail(refused[0].first, refused[0].second);
     cat.functions = kept;
     checkCounts(cat);
+    // GLCompat extends GLCore and GLFunc: a classic entry point's array forms
+    // must stay GLFunc's methods, whatever the directives add.
+    std::map<std::string, std::set<std::string>> classicForms;
+    for (const Native &n : natives(classic))
+        classicForms[n.f->name].insert(n.javaDeclaration());
+    for (const Function &f : cat.functions) {
+        if (!f.classic)
+            continue;
+        for (const JavaMethod &m : javaMethods(cat, f))
+            if (m.form == Form::Classic && !classicForms[f.name].count(m.declaration()))
+                fail(f.where, f.name + ": the directives make " + m.declaration() + ", which GLFunc lacks");
+    }
     return cat;
 }
 

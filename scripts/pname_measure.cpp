@@ -60,18 +60,25 @@ void scan(const std::string &table, int setup, const std::function<void(GLenum, 
     }
 }
 
+// Prints the log of a shader or program that did not compile or link.
+void check(GLuint object, GLenum status, void (*get)(GLuint, GLenum, GLint *),
+           void (*log)(GLuint, GLsizei, GLsizei *, GLchar *))
+{
+    GLint ok = 0;
+    get(object, status, &ok);
+    if (!ok) {
+        char text[2048];
+        log(object, sizeof text, nullptr, text);
+        std::fprintf(stderr, "%s\n", text);
+    }
+}
+
 GLuint shader(GLenum type, const char *source)
 {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        std::fprintf(stderr, "shader: %s\n", log);
-    }
+    check(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog);
     return s;
 }
 
@@ -81,13 +88,7 @@ GLuint program(std::initializer_list<std::pair<GLenum, const char *>> stages)
     for (const auto &s : stages)
         glAttachShader(p, shader(s.first, s.second));
     glLinkProgram(p);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        std::fprintf(stderr, "program: %s\n", log);
-    }
+    check(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog);
     return p;
 }
 

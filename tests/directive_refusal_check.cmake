@@ -13,6 +13,7 @@ set(cases
   "glGetShaderiv [params: by pname shader]|glGetShaderiv [nosuch: 4]|gl.directives:[0-9]+: glGetShaderiv has no array parameter nosuch"
   "glBufferData [data: nullable]|glBufferData [data: nullable, frozen]|gl.directives:[0-9]+: glBufferData has no parameter frozen"
   "glShaderSource [length: nullable]|glShaderSource [length: offset GL_ARRAY_BUFFER] [string: offset GL_ARRAY_BUFFER]|gl.directives:[0-9]+: string is no data pointer"
+  "glDrawElements [indices: offset GL_ELEMENT_ARRAY_BUFFER]|glDrawElements [indices: internal]|gl.catalogue:[0-9]+: glDrawElements: the directives make void glDrawElements\\(int mode, int count, int type\\), which GLFunc lacks"
   "glDepthRangeArrayv [v: count*2]|glDepthRangeArrayv [v: count*2, 4]|gl.directives:[0-9]+: v has two counts"
   "glDepthRangeArrayv [v: count*2]|glDepthRangeArrayv [v: count*width]|gl.directives:[0-9]+: glDepthRangeArrayv has no parameter width"
   "glGetProgramiv [params: by pname program]|glGetProgramiv [params: by pname programs]|no pnames table programs"
@@ -22,6 +23,7 @@ set(cases
   "|leave glMapBuffer \"again\"|gl.directives:[0-9]+: glMapBuffer left out twice"
   "callback GLDEBUGPROC tarvek/GLDebugListener||glDebugMessageCallback callback: no callback line names a Java interface for GLDEBUGPROC"
   "|pnames shader  GL_SHADER_TYPE 1|gl.directives:[0-9]+: pnames shader twice"
+  "glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16), offset GL_DRAW_INDIRECT_BUFFER]|glMultiDrawArraysIndirect [indirect: indirectByte(drawcount, stride, 16)]|gl.directives:[0-9]+: indirect is counted by indirectByte, no rule of the binding's"
   "glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16), offset GL_DRAW_INDIRECT_BUFFER]|glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16]|gl.directives:[0-9]+: count .* a \"\\)\" is missing")
 file(READ ${DIRECTIVES} text)
 set(number 0)
