@@ -68,15 +68,20 @@ struct Queued {
     std::string text;
 };
 
-// Per thread: the depth of deferring scopes, the messages waiting for
+// Per thread: the messages waiting for
 // Java, and the errors a checking layer has not taken yet.
 struct ThreadDebug {
-    int deferring = 0;
     bool delivering = false; // a listener runs: what it raises joins the queue
     std::vector<Queued> queue;
     std::vector<std::string> errors;
 };
 thread_local ThreadDebug threadDebug;
+
+// What every deferring scope touches, apart: plain values of the initial-exec
+// model cost a scope two direct reads of the thread's block, where the queue's
+// thread_local (with its destructor) goes through a wrapper call.
+thread_local int deferring __attribute__((tls_model("initial-exec"))) = 0;
+thread_local bool queued __attribute__((tls_model("initial-exec"))) = false;
 
 // The GL's text as a Java string: UTF-8 decoded, a bad byte as U+FFFD (JNI's
 // NewStringUTF takes only its own modified form).
@@ -146,6 +151,7 @@ void deliver(JNIEnv *env)
         env->DeleteLocalRef(listener);
     }
     t.queue.erase(t.queue.begin(), t.queue.begin() + long(done));
+    queued = !t.queue.empty();
     t.delivering = false;
 }
 
@@ -194,8 +200,9 @@ void GLAPIENTRY debugMessage(GLenum source, GLenum type, GLuint id, GLenum sever
         return;
     DebugStateRef state = raw->shared_from_this();
     t.queue.push_back(Queued{state, source, type, severity, id, std::move(text)});
+    queued = true;
     // Inside a deferring scope no JNI call may be made: the scope's end delivers.
-    if (t.deferring > 0)
+    if (deferring > 0)
         return;
     if (JNIEnv *env = envOf(vm))
         deliver(env);
@@ -306,13 +313,12 @@ TARVEK_EXPORT void tarvekDebugSetListener(JNIEnv *env, TarvekGLProc entry, jobje
 
 TARVEK_EXPORT void tarvekDebugDefer(void)
 {
-    threadDebug.deferring++;
+    deferring++;
 }
 
 TARVEK_EXPORT void tarvekDebugResume(JNIEnv *env)
 {
-    ThreadDebug &t = threadDebug;
-    if (--t.deferring == 0 && !t.queue.empty() && !env->ExceptionCheck())
+    if (--deferring == 0 && queued && !env->ExceptionCheck())
         deliver(env);
 }
 
