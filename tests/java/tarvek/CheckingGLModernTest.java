@@ -24,8 +24,6 @@ import org.junit.jupiter.params.provider.MethodSource;
  * are the plain binding's, on contexts of a version, profile and debug flag.
  */
 class CheckingGLModernTest extends XServerContextTest {
-    private static final int GL_INVALID_ENUM = 0x0500;
-
     /** A GLCompat that hands GLFunc's methods to the plain binding and records every call. */
     static final class Forwarding {
         final GLFunc plain = new GLFuncKoxJNI();
@@ -75,7 +73,7 @@ class CheckingGLModernTest extends XServerContextTest {
         GLCompat checking = new CheckingGLModern(new Forwarding().gl);
         checking.glFlush();
         // A message the program inserts past the layer is the next checked call's.
-        DebugListenerFixture.insert(0x8251, 9, 0x9146, "grave");
+        DebugListenerFixture.insert(GLModernEnum.GL_DEBUG_TYPE_OTHER, 9, GLModernEnum.GL_DEBUG_SEVERITY_HIGH, "grave");
         GLException e = assertThrows(GLException.class, checking::glFlush);
         assertEquals("glFlush(): a debug message; the GL says: message: grave", e.getMessage());
     }

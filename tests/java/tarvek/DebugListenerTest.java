@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static tarvek.GLModernEnum.*;
 
 import java.lang.ref.WeakReference;
 import java.util.ArrayList;
@@ -22,14 +23,6 @@ import org.junit.jupiter.api.Test;
  * checking layer gets the errors beside it.
  */
 class DebugListenerTest extends XServerContextTest {
-    private static final int GL_DEBUG_SOURCE_API = 0x8246;
-    private static final int GL_DEBUG_SOURCE_APPLICATION = 0x824A;
-    private static final int GL_DEBUG_TYPE_ERROR = 0x824C;
-    private static final int GL_DEBUG_TYPE_MARKER = 0x8268;
-    private static final int GL_DEBUG_TYPE_OTHER = 0x8251;
-    private static final int GL_DEBUG_SEVERITY_HIGH = 0x9146;
-    private static final int GL_DEBUG_SEVERITY_MEDIUM = 0x9147;
-    private static final int GL_DEBUG_SEVERITY_NOTIFICATION = 0x826B;
 
     record Message(int source, int type, int id, int severity, String text) {
     }
