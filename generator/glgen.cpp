@@ -9,7 +9,8 @@
 //       OUT_DIR/tests/{GLNativeTable.java,gl_standin.cpp}
 //   glgen modern GL_XML DIRECTIVES CATALOGUE INCLUDE_DIR OUT_DIR
 //       the registry's commands (with the catalogue's core ones) under the directives:
-//       OUT_DIR/gl_modern_header_proof.cpp, OUT_DIR/java/tarvek/{GLCore,GLCompat,GLModernEnum}.java
+//       OUT_DIR/gl_modern_header_proof.cpp, OUT_DIR/java/tarvek/{GLCore,GLCompat,GLModernEnum}.java,
+//       OUT_DIR/java/tarvek/{CheckingGLModern,TracingGLModern}.java
 //   glgen glu-constants GLU_HEADER OUT_DIR
 //       OUT_DIR/java/tarvek/GLUEnum.java
 #include <iostream>
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
         const std::string &out = args[5];
         emitHeaderProof(modern, out, "gl_modern_header_proof.cpp");
         emitModernJava(modern, modernConstants(reg, modern, classic), out);
+        emitModernLayers(classic, modern, out);
         return 0;
     }
     if (args.size() == 3 && args[0] == "glu-constants") {
