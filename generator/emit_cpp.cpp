@@ -171,7 +171,8 @@ std::string emitKeptPointerCall(const Native &n, const Param &kept)
 {
     const Function &f = *n.f;
     requireOnlyArrayAndNoResult(f, kept, "a kept pointer");
-    return "    tarvek::hand::setPointer(env, \"" + f.name + "\", " + kept.javaName + ", '" +
+    return "    tarvek::hand::setPointer(env, \"" + f.name + "\", \"" + kept.javaName + "\", " +
+           kept.javaName + ", '" +
            n.elementLetter(kept) + "', [&](const void *memory) {\n        " +
            entryCall(f, [](const Param &) { return std::string("memory"); }) + ";\n    });\n";
 }

@@ -30,19 +30,27 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "kept_state.h"
 #include "tarvek_glj.h"
+#include "tarvek_kept.h"
 
 namespace tarvek::hand {
 
+// The client array a pointer call of the classic surface sets (TARVEK_KEPT_*),
+// or -1 for glInterleavedArrays, which sets several with their enables.
+int pointerArray(const char *func);
+
 // A pointer call: call(memory) makes the GL call with the memory of a new
-// binding of array (null for a null array), then the mirror is read back, so
-// that a call the GL refused changes nothing and a replaced binding is
-// dropped. func names the call in what it throws.
+// binding of array (null for a null array), then what the call could change
+// is read back, so that a call the GL refused changes nothing and a replaced
+// binding is dropped. func and param name the call and its array in what it
+// throws (a Java array while a buffer is bound to GL_ARRAY_BUFFER).
 template <typename Call>
-void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call call)
+void setPointer(JNIEnv *env, const char *func, const char *param, jarray array, char letter,
+                Call call)
 {
-    kept::Held state = kept::findOrCreate(env);
+    // Each wrapper's lambda is a type of its own: this is that wrapper's array.
+    static const int which = pointerArray(func);
+    kept::Held state(tarvekKeptHold(env));
     if (!state) {
         // No GLX context (another kind may be current) or no memory to keep:
         // the GL is handed nothing it could keep.
@@ -50,11 +58,12 @@ void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call c
             call(nullptr);
         return;
     }
-    kept::Binding *binding = kept::newBinding(env, *state, array, letter, func);
-    if (array && !binding)
+    const void *memory = nullptr;
+    if (!tarvekKeptPoint(env, state.get(), func, param, array, letter, &memory))
         return;
-    call(binding ? binding->memory : nullptr);
-    kept::sync(env, *state);
+    call(memory);
+    tarvekKeptFollow(env, state.get(), which < 0 ? TARVEK_KEPT_EVERYTHING : TARVEK_KEPT_POINTER,
+                     which);
 }
 
 // Declarations follow the rule above, one per [hand] entry point of the
