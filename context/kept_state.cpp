@@ -165,12 +165,11 @@ bool readAttribPointer(GLuint index, const void *&value)
 }
 
 // The pointer's place in the library's memory, and what a draw reads there.
-void place(ContextState &state, Slot &now, GLint size, GLint type, GLint stride)
+void place(Slot &now, GLint size, GLint type, GLint stride)
 {
     now.offset = static_cast<const unsigned char *>(now.pointer) - now.binding->memory;
     now.elementBytes = type ? elementBytes(size, GLenum(type)) : 1;
     now.stride = stride > 0 ? size_t(stride) : now.elementBytes;
-    (void)state;
 }
 
 // One classic client array as the GL holds it now, into now (its enable
@@ -201,7 +200,7 @@ bool readClassic(ContextState &state, Slot &now, const SlotQueries &q, bool with
     if ((!q.fixedSize && !readInteger(q.size, size)) || (q.type && !readInteger(q.type, type)) ||
         !readInteger(q.stride, stride))
         return false;
-    place(state, now, size, q.type ? type : 0, stride);
+    place(now, size, q.type ? type : 0, stride);
     return true;
 }
 
@@ -226,7 +225,7 @@ bool readGeneric(ContextState &state, Slot &now, GLuint index, bool withEnable)
         !readAttrib(index, GL_VERTEX_ATTRIB_ARRAY_TYPE, type) ||
         !readAttrib(index, GL_VERTEX_ATTRIB_ARRAY_STRIDE, stride))
         return false;
-    place(state, now, size, type, stride);
+    place(now, size, type, stride);
     return true;
 }
 
@@ -274,21 +273,14 @@ bool growAttribs(ContextState &state, size_t index)
     return true;
 }
 
-void countDrawWork(ContextState &state)
-{
-    int work = 0;
-    for (const Slot &slot : state.slots)
-        work += slot.drawWork();
-    for (const Slot &slot : state.attribSlots)
-        work += slot.drawWork();
-    state.drawWork.store(work, std::memory_order_relaxed);
-}
-
 // Takes the read slot into the mirror.
-void take(Slot &mirror, const Slot &read)
+void take(ContextState &state, Slot &mirror, const Slot &read)
 {
     use(read.binding, 1);
     use(mirror.binding, -1);
+    int work = int(read.drawWork()) - int(mirror.drawWork());
+    if (work)
+        state.drawWork.fetch_add(work, std::memory_order_relaxed);
     mirror = read;
 }
 
@@ -466,9 +458,9 @@ void syncAll(JNIEnv *env, ContextState &state)
     state.unitsSeen = now.unitsSeen;
     if (state.classic)
         for (size_t i = 0; i < size_t(kTexCoord + now.unitsSeen); i++)
-            take(state.slots[i], state.readSlots[i]);
+            take(state, state.slots[i], state.readSlots[i]);
     for (size_t i = 0; i < state.attribSlots.size(); i++)
-        take(state.attribSlots[i], state.readAttribs[i]);
+        take(state, state.attribSlots[i], state.readAttribs[i]);
 
     // An entry the GL pushed keeps what was current then; one it popped
     // (also one of a destroyed context whose address came back) frees it.
@@ -494,7 +486,7 @@ bool syncOne(ContextState &state, int which, bool withEnable)
         Slot read = state.attribSlots[index];
         if (!readGeneric(state, read, GLuint(index), withEnable))
             return false;
-        take(state.attribSlots[index], read);
+        take(state, state.attribSlots[index], read);
         return true;
     }
     if (!state.classic || which < 0 || kQueries[std::min(which, kTexCoord)].version > state.version)
@@ -508,8 +500,47 @@ bool syncOne(ContextState &state, int which, bool withEnable)
     Slot read = state.slots[slot];
     if (!readClassic(state, read, kQueries[std::min(which, kTexCoord)], withEnable))
         return false;
-    take(state.slots[slot], read);
+    take(state, state.slots[slot], read);
     return true;
+}
+
+enum class Took { Nothing, Format, Unknown };
+
+// What a pointer call of a classic array left, learnt from its pointer
+// alone where that tells: memory of the library's that the array did not
+// hold before means the GL took the call, with the format it gave; the
+// same memory with the format the mirror has means nothing changed,
+// whether the GL took the call or not. Anything else is read back.
+Took tookFormat(ContextState &state, int which, const TarvekKeptFormat &format)
+{
+    if (!state.classic || which < 0 || which > kTexCoord || kQueries[which].version > state.version)
+        return Took::Unknown;
+    if (which == kTexCoord && !readActiveUnit(state))
+        return Took::Nothing;
+    const SlotQueries &q = kQueries[which];
+    Slot *mirror = slotOf(state, which);
+    const void *pointer = nullptr;
+    if (!mirror || !readPointer(q.pointer, pointer))
+        return Took::Nothing; // refused, and so was the call
+    Binding *binding = bindingAt(state, pointer);
+    if (!binding)
+        return Took::Unknown;
+    GLint size = q.fixedSize ? q.fixedSize : format.size;
+    GLint type = q.type ? format.type : 0;
+    if (size < 0 || type < 0 || format.stride < 0)
+        return Took::Unknown;
+    Slot read = *mirror;
+    read.pointer = pointer;
+    read.binding = binding;
+    read.buffer = 0;
+    place(read, size, type, format.stride);
+    if (pointer == mirror->pointer)
+        return mirror->binding == binding && read.elementBytes == mirror->elementBytes &&
+                       read.stride == mirror->stride
+                   ? Took::Nothing
+                   : Took::Unknown;
+    take(state, *mirror, read);
+    return Took::Format;
 }
 
 // Registry of the states by GLX context; never destroyed, since Java threads
@@ -676,10 +707,35 @@ Binding *newBinding(JNIEnv *env, ContextState &state, jobject array, char letter
 }
 
 // Whether a buffer is bound to GL_ARRAY_BUFFER, with the exception thrown if so.
-bool refusedForArrayBuffer(JNIEnv *env, const char *func, const char *param, jobject array)
+// The buffer bound to a target, asked only of a GL that has the target, so
+// that no query raises an error.
+GLint boundBufferOf(const ContextState &state, unsigned binding)
 {
-    return !tarvekKeptRefuseBound(env, func, param, array, GL_ARRAY_BUFFER,
-                                  GL_ARRAY_BUFFER_BINDING);
+    int since = binding == GL_PIXEL_PACK_BUFFER_BINDING || binding == GL_PIXEL_UNPACK_BUFFER_BINDING
+                    ? 21
+                    : 15;
+    return state.version >= since ? boundBuffer(binding) : 0;
+}
+
+const char *targetName(unsigned target);
+
+bool refusedForBuffer(JNIEnv *env, GLint name, const char *func, const char *param,
+                      unsigned target)
+{
+    if (name == 0)
+        return false;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s: %s is a Java array while buffer %d is bound to %s",
+                  func, param, int(name), targetName(target));
+    throwText(env, "java/lang/IllegalStateException", text);
+    return true;
+}
+
+bool refusedForArrayBuffer(JNIEnv *env, const ContextState &state, const char *func,
+                           const char *param)
+{
+    return refusedForBuffer(env, boundBufferOf(state, GL_ARRAY_BUFFER_BINDING), func, param,
+                            GL_ARRAY_BUFFER);
 }
 
 const char *targetName(unsigned target)
@@ -858,26 +914,14 @@ TARVEK_EXPORT void tarvekKeptLetGo(TarvekKeptState *state)
 TARVEK_EXPORT jint tarvekKeptBoundBuffer(JNIEnv *env, unsigned binding)
 {
     ContextState *state = findOrMake(env);
-    // Only a GL that has the target is asked, so that no query raises an error.
-    int since = binding == GL_PIXEL_PACK_BUFFER_BINDING || binding == GL_PIXEL_UNPACK_BUFFER_BINDING
-                    ? 21
-                    : 15;
-    return state && state->version >= since ? boundBuffer(binding) : 0;
+    return state ? boundBufferOf(*state, binding) : 0;
 }
 
 TARVEK_EXPORT int tarvekKeptRefuseBound(JNIEnv *env, const char *func, const char *param,
                                         jobject array, unsigned target, unsigned binding)
 {
-    if (!array)
-        return 1;
-    GLint name = tarvekKeptBoundBuffer(env, binding);
-    if (name == 0)
-        return 1;
-    char text[256];
-    std::snprintf(text, sizeof text, "%s: %s is a Java array while buffer %d is bound to %s",
-                  func, param, int(name), targetName(target));
-    throwText(env, "java/lang/IllegalStateException", text);
-    return 0;
+    return !array || !refusedForBuffer(env, tarvekKeptBoundBuffer(env, binding), func, param,
+                                       target);
 }
 
 TARVEK_EXPORT int tarvekKeptOffset(JNIEnv *env, const char *func, const char *param,
@@ -906,7 +950,7 @@ TARVEK_EXPORT int tarvekKeptPoint(JNIEnv *env, TarvekKeptState *held, const char
     *memory = nullptr;
     if (!array)
         return 1;
-    if (refusedForArrayBuffer(env, func, param, array))
+    if (refusedForArrayBuffer(env, state, func, param))
         return 0;
     Binding *binding = newBinding(env, state, array, letter, nullptr, func);
     if (!binding)
@@ -919,7 +963,7 @@ TARVEK_EXPORT int tarvekKeptPointBuffer(JNIEnv *env, TarvekKeptState *held, cons
                                         const char *param, jobject buffer, jlong address)
 {
     ContextState &state = of(held);
-    if (refusedForArrayBuffer(env, func, param, buffer))
+    if (refusedForArrayBuffer(env, state, func, param))
         return 0;
     auto *at = reinterpret_cast<unsigned char *>(static_cast<intptr_t>(address));
     return at == nullptr || newBinding(env, state, buffer, 'B', at, func) != nullptr;
@@ -943,7 +987,23 @@ TARVEK_EXPORT void tarvekKeptFollow(JNIEnv *env, TarvekKeptState *held, int chan
         syncAll(env, state);
         break;
     }
-    countDrawWork(state);
+    collect(env, state);
+}
+
+TARVEK_EXPORT void tarvekKeptFollowPointer(JNIEnv *env, TarvekKeptState *held, int which,
+                                           const TarvekKeptFormat *format)
+{
+    ContextState &state = of(held);
+    switch (tookFormat(state, which, *format)) {
+    case Took::Nothing:
+        return;
+    case Took::Unknown:
+        if (!syncOne(state, which, false))
+            return;
+        break;
+    case Took::Format:
+        break;
+    }
     collect(env, state);
 }
 

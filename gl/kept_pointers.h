@@ -42,11 +42,11 @@ int pointerArray(const char *func);
 // A pointer call: call(memory) makes the GL call with the memory of a new
 // binding of array (null for a null array), then what the call could change
 // is read back, so that a call the GL refused changes nothing and a replaced
-// binding is dropped. func and param name the call and its array in what it
+// binding is dropped; format is what the call gives. func and param name the call and its array in what it
 // throws (a Java array while a buffer is bound to GL_ARRAY_BUFFER).
 template <typename Call>
-void setPointer(JNIEnv *env, const char *func, const char *param, jarray array, char letter,
-                Call call)
+void setPointer(JNIEnv *env, const char *func, const char *param, TarvekKeptFormat format,
+                jarray array, char letter, Call call)
 {
     // Each wrapper's lambda is a type of its own: this is that wrapper's array.
     static const int which = pointerArray(func);
@@ -62,8 +62,10 @@ void setPointer(JNIEnv *env, const char *func, const char *param, jarray array, 
     if (!tarvekKeptPoint(env, state.get(), func, param, array, letter, &memory))
         return;
     call(memory);
-    tarvekKeptFollow(env, state.get(), which < 0 ? TARVEK_KEPT_EVERYTHING : TARVEK_KEPT_POINTER,
-                     which);
+    if (which < 0)
+        tarvekKeptFollow(env, state.get(), TARVEK_KEPT_EVERYTHING, 0);
+    else
+        tarvekKeptFollowPointer(env, state.get(), which, &format);
 }
 
 // Declarations follow the rule above, one per [hand] entry point of the

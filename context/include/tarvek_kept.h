@@ -89,6 +89,17 @@ TARVEK_EXPORT jint tarvekKeptBoundBuffer(JNIEnv *env, unsigned binding);
 TARVEK_EXPORT int tarvekKeptRefuseBound(JNIEnv *env, const char *func, const char *param,
                                         jobject array, unsigned target, unsigned binding);
 
+/* The format a pointer call gave: components (or GL_BGRA), type, stride;
+ * -1 for what the call has no argument of. */
+typedef struct TarvekKeptFormat {
+    int32_t size, type, stride;
+} TarvekKeptFormat;
+/* After a pointer call of array which that gave format: where the GL now
+ * holds memory it had not before, it took the call and its format; else
+ * (the same memory again, or none of the library's) the array is read back. */
+TARVEK_EXPORT void tarvekKeptFollowPointer(JNIEnv *env, TarvekKeptState *state, int which,
+                                           const TarvekKeptFormat *format);
+
 /* Reads back what the call could change (TARVEK_KEPT_POINTER or _ENABLE of
  * array which, or the others whole), then lets go of what the GL can no
  * longer reach. */
