@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <GL/gl.h>
@@ -199,6 +200,10 @@ bool copyIndices(JNIEnv *env, ContextState &state, const char *func, const Tarve
         copyElements(env, e.array, e.letter, 0, jsize(elements), state.indices.data());
         return true;
     }
+    if (e.memory) {
+        std::memcpy(state.indices.data(), e.memory, need);
+        return true;
+    }
     // An offset: the indices are the GL's; a copy tells which vertices they name.
     GLint size = 0;
     GetBufferSubData get = queryEntry(getBufferSubDataEntry, "glGetBufferSubData");
@@ -284,6 +289,8 @@ TARVEK_EXPORT int tarvekKeptElementsBroughtOver(JNIEnv *env, TarvekKeptState *he
         return 0;
     if (e->array)
         *indices = copy;
+    else if (e->memory)
+        *indices = e->memory;
     return 1;
 }
 

@@ -506,27 +506,31 @@ bool syncOne(ContextState &state, int which, bool withEnable)
 
 enum class Took { Nothing, Format, Unknown };
 
-// What a pointer call of a classic array left, learnt from its pointer
+// What a pointer call left, learnt from its pointer
 // alone where that tells: memory of the library's that the array did not
 // hold before means the GL took the call, with the format it gave; the
 // same memory with the format the mirror has means nothing changed,
 // whether the GL took the call or not. Anything else is read back.
 Took tookFormat(ContextState &state, int which, const TarvekKeptFormat &format)
 {
-    if (!state.classic || which < 0 || which > kTexCoord || kQueries[which].version > state.version)
+    const bool generic = which >= TARVEK_KEPT_ATTRIB;
+    const GLuint index = generic ? GLuint(which - TARVEK_KEPT_ATTRIB) : 0;
+    if (generic ? !genericReadable(state) || !growAttribs(state, index)
+                : !state.classic || which < 0 || which > kTexCoord ||
+                      kQueries[which].version > state.version)
         return Took::Unknown;
     if (which == kTexCoord && !readActiveUnit(state))
         return Took::Nothing;
-    const SlotQueries &q = kQueries[which];
+    const SlotQueries &q = kQueries[generic ? 0 : which];
     Slot *mirror = slotOf(state, which);
     const void *pointer = nullptr;
-    if (!mirror || !readPointer(q.pointer, pointer))
+    if (!mirror || !(generic ? readAttribPointer(index, pointer) : readPointer(q.pointer, pointer)))
         return Took::Nothing; // refused, and so was the call
     Binding *binding = bindingAt(state, pointer);
     if (!binding)
         return Took::Unknown;
-    GLint size = q.fixedSize ? q.fixedSize : format.size;
-    GLint type = q.type ? format.type : 0;
+    GLint size = !generic && q.fixedSize ? q.fixedSize : format.size;
+    GLint type = generic || q.type ? format.type : 0;
     if (size < 0 || type < 0 || format.stride < 0)
         return Took::Unknown;
     Slot read = *mirror;

@@ -26,16 +26,6 @@ Entry as(TarvekGLProc entry)
     return reinterpret_cast<Entry>(entry);
 }
 
-// A call that changes which arrays the GL reads; the mirror follows the GL.
-template <typename Call>
-void changeClientState(JNIEnv *env, int change, int which, Call call)
-{
-    Held state(tarvekKeptHold(env));
-    call();
-    if (state)
-        tarvekKeptFollow(env, state.get(), change, which);
-}
-
 void arrayElement(JNIEnv *env, TarvekGLProc entry, jint i, const char *func)
 {
     if (Held state{tarvekKeptFindForDraw()}) {
@@ -60,36 +50,6 @@ void drawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint cou
         !tarvekKeptBringOver(env, state.get(), func, first, int64_t(first) + count - 1, 1, 0))
         return;
     as<void (*)(GLenum, GLint, GLsizei)>(entry)(mode, first, count);
-}
-
-// The indices to hand the GL: the library's copy of a Java array's, or the
-// null offset into the element array buffer; false with an exception pending.
-bool elementIndices(JNIEnv *env, const char *func, jint count, jint type, jarray indices,
-                    char letter, const void **given)
-{
-    *given = nullptr;
-    // The GL refuses these before it reads an index or a vertex.
-    if (count <= 0 || tarvek_count_indextype(GLenum(type)) == 0)
-        return true;
-    jint bound = tarvekKeptBoundBuffer(env, GL_ELEMENT_ARRAY_BUFFER_BINDING);
-    if (bound && indices)
-        return tarvekKeptRefuseBound(env, func, "indices", indices, GL_ELEMENT_ARRAY_BUFFER,
-                                     GL_ELEMENT_ARRAY_BUFFER_BINDING);
-    if (!bound && !indices) {
-        char text[96];
-        std::snprintf(text, sizeof text, "%s: indices is null", func);
-        throwText(env, "java/lang/NullPointerException", text);
-        return false;
-    }
-    TarvekKeptElements e{count, uint32_t(type), indices, letter, 0, 0, 1, 0};
-    Held state{tarvekKeptFindForDraw()};
-    if (state)
-        return tarvekKeptElementsBroughtOver(env, state.get(), func, &e, given);
-    if (!indices)
-        return true;
-    // No array of the library's is read: only the indices are copied.
-    Held whole{tarvekKeptHold(env)};
-    return whole && tarvekKeptElementsBroughtOver(env, whole.get(), func, &e, given);
 }
 
 // Whether a glEnable or glDisable of a client array was ever made: one a
@@ -128,10 +88,36 @@ void switchArray(JNIEnv *env, TarvekGLProc entry, jint cap)
         as<void (*)(GLenum)>(entry)(cap);
         return;
     }
-    changeClientState(env, TARVEK_KEPT_ENABLE, which, [&] { as<void (*)(GLenum)>(entry)(cap); });
+    followCall(env, TARVEK_KEPT_ENABLE, which, [&] { as<void (*)(GLenum)>(entry)(cap); });
 }
 
 } // namespace
+
+bool elementIndices(JNIEnv *env, const char *func, jobject given, const TarvekKeptElements &e,
+                    const void **indices)
+{
+    *indices = reinterpret_cast<const void *>(static_cast<intptr_t>(e.offset));
+    // The GL refuses these before it reads an index or a vertex.
+    if (e.count <= 0 || tarvek_count_indextype(GLenum(e.type)) == 0)
+        return true;
+    jint bound = tarvekKeptBoundBuffer(env, GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    if (bound && given)
+        return tarvekKeptRefuseBound(env, func, "indices", given, GL_ELEMENT_ARRAY_BUFFER,
+                                     GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    if (!bound && !given) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s: indices is null", func);
+        throwText(env, "java/lang/NullPointerException", text);
+        return false;
+    }
+    if (Held state{tarvekKeptFindForDraw()})
+        return tarvekKeptElementsBroughtOver(env, state.get(), func, &e, indices);
+    if (!e.array)
+        return true; // the GL reads its own buffer, or a direct buffer in place
+    // No array of the library's is read: only the indices are copied.
+    Held whole{tarvekKeptHold(env)};
+    return whole && tarvekKeptElementsBroughtOver(env, whole.get(), func, &e, indices);
+}
 
 int pointerArray(const char *func)
 {
@@ -205,19 +191,19 @@ void glCallLists(JNIEnv *env, TarvekGLProc entry, jint n, jint type, jarray list
 
 void glClientActiveTextureARB(JNIEnv *env, TarvekGLProc entry, jint texture)
 {
-    changeClientState(env, TARVEK_KEPT_ACTIVE_UNIT, 0,
+    followCall(env, TARVEK_KEPT_ACTIVE_UNIT, 0,
                       [&] { as<void (*)(GLenum)>(entry)(texture); });
 }
 
 void glPushClientAttrib(JNIEnv *env, TarvekGLProc entry, jint mask)
 {
-    changeClientState(env, TARVEK_KEPT_EVERYTHING, 0,
+    followCall(env, TARVEK_KEPT_EVERYTHING, 0,
                       [&] { as<void (*)(GLbitfield)>(entry)(mask); });
 }
 
 void glPopClientAttrib(JNIEnv *env, TarvekGLProc entry)
 {
-    changeClientState(env, TARVEK_KEPT_EVERYTHING, 0, [&] { as<void (*)()>(entry)(); });
+    followCall(env, TARVEK_KEPT_EVERYTHING, 0, [&] { as<void (*)()>(entry)(); });
 }
 
 void glArrayElement(JNIEnv *env, TarvekGLProc entry, jint i)
@@ -244,8 +230,9 @@ void glDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint count, jint
                     jarray indices, char letter)
 {
     auto draw = as<void (*)(GLenum, GLsizei, GLenum, const void *)>(entry);
+    TarvekKeptElements e{count, uint32_t(type), indices, letter, 0, nullptr, 0, 1, 0};
     const void *given = nullptr;
-    if (elementIndices(env, "glDrawElements", count, type, indices, letter, &given))
+    if (elementIndices(env, "glDrawElements", indices, e, &given))
         draw(mode, count, type, given);
 }
 
@@ -260,8 +247,10 @@ void glDrawRangeElements(JNIEnv *env, TarvekGLProc entry, jint mode, jint start,
         if (!tarvekKeptRefuseBound(env, "glDrawRangeElements", "indices", indices,
                                    GL_ELEMENT_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER_BINDING))
             return;
-    } else if (!elementIndices(env, "glDrawRangeElements", count, type, indices, letter, &given)) {
-        return;
+    } else {
+        TarvekKeptElements e{count, uint32_t(type), indices, letter, 0, nullptr, 0, 1, 0};
+        if (!elementIndices(env, "glDrawRangeElements", indices, e, &given))
+            return;
     }
     draw(mode, start, end, count, type, given);
 }

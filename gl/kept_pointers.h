@@ -39,17 +39,16 @@ namespace tarvek::hand {
 // or -1 for glInterleavedArrays, which sets several with their enables.
 int pointerArray(const char *func);
 
-// A pointer call: call(memory) makes the GL call with the memory of a new
-// binding of array (null for a null array), then what the call could change
-// is read back, so that a call the GL refused changes nothing and a replaced
-// binding is dropped; format is what the call gives. func and param name the call and its array in what it
+// A pointer call of array which (TARVEK_KEPT_*): call(memory) makes the GL
+// call with the memory of a new binding of array (null for a null array),
+// then what the call could change is read back, so that a call the GL
+// refused changes nothing and a replaced binding is dropped; format is what
+// the call gives. func and param name the call and its array in what it
 // throws (a Java array while a buffer is bound to GL_ARRAY_BUFFER).
 template <typename Call>
-void setPointer(JNIEnv *env, const char *func, const char *param, TarvekKeptFormat format,
-                jarray array, char letter, Call call)
+void keepPointer(JNIEnv *env, const char *func, const char *param, int which,
+                 TarvekKeptFormat format, jarray array, char letter, Call call)
 {
-    // Each wrapper's lambda is a type of its own: this is that wrapper's array.
-    static const int which = pointerArray(func);
     kept::Held state(tarvekKeptHold(env));
     if (!state) {
         // No GLX context (another kind may be current) or no memory to keep:
@@ -67,6 +66,36 @@ void setPointer(JNIEnv *env, const char *func, const char *param, TarvekKeptForm
     else
         tarvekKeptFollowPointer(env, state.get(), which, &format);
 }
+
+// The generated pointer calls of the classic surface.
+template <typename Call>
+void setPointer(JNIEnv *env, const char *func, const char *param, TarvekKeptFormat format,
+                jarray array, char letter, Call call)
+{
+    // Each wrapper's lambda is a type of its own: this is that wrapper's array.
+    static const int which = pointerArray(func);
+    keepPointer(env, func, param, which, format, array, letter, call);
+}
+
+// A call that changes which arrays the GL reads (change and which as
+// tarvekKeptFollow takes them); the mirror follows the GL.
+template <typename Call>
+void followCall(JNIEnv *env, int change, int which, Call call)
+{
+    kept::Held state(tarvekKeptHold(env));
+    call();
+    if (state)
+        tarvekKeptFollow(env, state.get(), change, which);
+}
+
+// The indices to hand the GL for an element draw of e, its vertices brought
+// over: the library's copy of a Java array's, a direct buffer's memory, or
+// the offset into the element array buffer (e's array and memory null);
+// false with an exception pending. A Java array or direct buffer while a
+// buffer is bound to GL_ELEMENT_ARRAY_BUFFER is refused, and null with none
+// bound is a NullPointerException.
+bool elementIndices(JNIEnv *env, const char *func, jobject given, const TarvekKeptElements &e,
+                    const void **indices);
 
 // Declarations follow the rule above, one per [hand] entry point of the
 // catalogue; a declaration the generated code needs but this header lacks is

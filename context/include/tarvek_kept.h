@@ -115,8 +115,8 @@ TARVEK_EXPORT int tarvekKeptBringOver(JNIEnv *env, TarvekKeptState *state, const
                                       int64_t baseInstance);
 
 /* The indices of an element draw: count indices of type from a Java array
- * (array, letter), or from the buffer bound to GL_ELEMENT_ARRAY_BUFFER at
- * offset (array null); the vertices they name, plus baseVertex, and the
+ * (array, letter), from a direct buffer's memory, or from the buffer bound
+ * to GL_ELEMENT_ARRAY_BUFFER at offset (array and memory null); the vertices they name, plus baseVertex, and the
  * instances are brought over. */
 typedef struct TarvekKeptElements {
     int32_t count;
@@ -124,6 +124,7 @@ typedef struct TarvekKeptElements {
     jarray array;
     char letter;
     int64_t offset;
+    const void *memory; /* a direct buffer's indices, where array is null and this is not */
     int32_t baseVertex;
     int64_t instances;
     int64_t baseInstance;

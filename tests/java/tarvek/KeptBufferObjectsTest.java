@@ -5,9 +5,6 @@ import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static tarvek.GLEnum.*;
 
-import java.io.File;
-import java.nio.ByteBuffer;
-import java.nio.ByteOrder;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
@@ -21,34 +18,8 @@ import org.junit.jupiter.params.provider.MethodSource;
  * where a bound buffer would take its address for an offset is refused.
  */
 class KeptBufferObjectsTest extends KeptTestContext {
-    private static final int ARRAY_BUFFER = 0x8892;
-    private static final int ELEMENT_ARRAY_BUFFER = 0x8893;
-    private static final int PIXEL_PACK_BUFFER = 0x88EB;
-    private static final int PIXEL_UNPACK_BUFFER = 0x88EC;
     private static final float[] LEFT = {-0.9f, -0.9f, -0.1f, -0.9f, -0.5f, 0.9f};
     private static final float[] RIGHT = {0.1f, -0.9f, 0.9f, -0.9f, 0.5f, 0.9f};
-
-    private static byte[] bytesOf(float[] values) {
-        ByteBuffer b = ByteBuffer.allocate(4 * values.length).order(ByteOrder.nativeOrder());
-        b.asFloatBuffer().put(values);
-        return b.array();
-    }
-
-    private static byte[] bytesOf(int[] values) {
-        ByteBuffer b = ByteBuffer.allocate(4 * values.length).order(ByteOrder.nativeOrder());
-        b.asIntBuffer().put(values);
-        return b.array();
-    }
-
-    private static String contextLibrary() {
-        String name = GLContext.isJni12() ? "libTarvekKoxGljJNI12.so" : "libTarvekKoxGljJNI.so";
-        for (String dir : System.getProperty("java.library.path").split(File.pathSeparator)) {
-            File f = new File(dir, name);
-            if (f.isFile())
-                return f.getAbsolutePath();
-        }
-        throw new AssertionError(name + " is not on java.library.path");
-    }
 
     @Test
     void anArrayInABufferAtOffsetZeroIsTheGLsToDraw() {
