@@ -763,12 +763,14 @@ void contextTeardown(void *glxContext)
     std::shared_ptr<ContextState> state;
     {
         std::lock_guard<std::mutex> guard(r.lock);
+        // Every thread asks again: a new context may get this one's Mesa
+        // context, and so its fast path's answer, also where nothing was kept.
+        r.generation.fetch_add(1, std::memory_order_acq_rel);
         auto it = r.states.find(key);
         if (it == r.states.end())
             return;
         state = std::move(it->second);
         r.states.erase(it);
-        r.generation.fetch_add(1, std::memory_order_acq_rel);
     }
     if (recent.state == state)
         recent = Recent{};
