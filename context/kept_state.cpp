@@ -284,17 +284,23 @@ void take(ContextState &state, Slot &mirror, const Slot &read)
     mirror = read;
 }
 
+// The bindings the slots name now; may throw std::bad_alloc.
+std::vector<Binding *> namedBindings(const ContextState &state)
+{
+    std::vector<Binding *> named;
+    for (const Slot &slot : state.slots)
+        if (slot.binding)
+            named.push_back(slot.binding);
+    for (const Slot &slot : state.attribSlots)
+        if (slot.binding)
+            named.push_back(slot.binding);
+    return named;
+}
+
 void pushEntry(ContextState &state)
 {
     try {
-        std::vector<Binding *> entry;
-        for (Slot &slot : state.slots)
-            if (slot.binding)
-                entry.push_back(slot.binding);
-        for (Slot &slot : state.attribSlots)
-            if (slot.binding)
-                entry.push_back(slot.binding);
-        state.stack.push_back(std::move(entry));
+        state.stack.push_back(namedBindings(state));
     } catch (const std::bad_alloc &) {
         // The GL's entry may name any binding now: none is freed before teardown.
         state.keepAll = true;
@@ -316,12 +322,7 @@ void leaveVertexArray(ContextState &state, GLint left)
 {
     std::vector<Binding *> named;
     try {
-        for (Slot &slot : state.slots)
-            if (slot.binding)
-                named.push_back(slot.binding);
-        for (Slot &slot : state.attribSlots)
-            if (slot.binding)
-                named.push_back(slot.binding);
+        named = namedBindings(state);
         if (named.empty())
             return;
         auto &entry = state.vertexArrays[left];
@@ -724,22 +725,22 @@ GLint boundBufferOf(const ContextState &state, unsigned binding)
 const char *targetName(unsigned target);
 
 bool refusedForBuffer(JNIEnv *env, GLint name, const char *func, const char *param,
-                      unsigned target)
+                      unsigned target, const char *what = "a Java array")
 {
     if (name == 0)
         return false;
     char text[256];
-    std::snprintf(text, sizeof text, "%s: %s is a Java array while buffer %d is bound to %s",
-                  func, param, int(name), targetName(target));
+    std::snprintf(text, sizeof text, "%s: %s is %s while buffer %d is bound to %s", func, param,
+                  what, int(name), targetName(target));
     throwText(env, "java/lang/IllegalStateException", text);
     return true;
 }
 
 bool refusedForArrayBuffer(JNIEnv *env, const ContextState &state, const char *func,
-                           const char *param)
+                           const char *param, const char *what = "a Java array")
 {
     return refusedForBuffer(env, boundBufferOf(state, GL_ARRAY_BUFFER_BINDING), func, param,
-                            GL_ARRAY_BUFFER);
+                            GL_ARRAY_BUFFER, what);
 }
 
 const char *targetName(unsigned target)
@@ -969,7 +970,10 @@ TARVEK_EXPORT int tarvekKeptPointBuffer(JNIEnv *env, TarvekKeptState *held, cons
                                         const char *param, jobject buffer, jlong address)
 {
     ContextState &state = of(held);
-    if (refusedForArrayBuffer(env, state, func, param))
+    // A null buffer with one bound to GL_ARRAY_BUFFER is its offset 0.
+    if (!buffer)
+        return 1;
+    if (refusedForArrayBuffer(env, state, func, param, "a direct buffer"))
         return 0;
     auto *at = reinterpret_cast<unsigned char *>(static_cast<intptr_t>(address));
     return at == nullptr || newBinding(env, state, buffer, 'B', at, func) != nullptr;

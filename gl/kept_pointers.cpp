@@ -20,12 +20,6 @@ namespace {
 
 using kept::Held;
 
-template <typename Entry>
-Entry as(TarvekGLProc entry)
-{
-    return reinterpret_cast<Entry>(entry);
-}
-
 void arrayElement(JNIEnv *env, TarvekGLProc entry, jint i, const char *func)
 {
     if (Held state{tarvekKeptFindForDraw()}) {

@@ -35,6 +35,13 @@
 
 namespace tarvek::hand {
 
+// The bound entry point as its own type.
+template <typename Entry>
+Entry as(TarvekGLProc entry)
+{
+    return reinterpret_cast<Entry>(entry);
+}
+
 // The client array a pointer call of the classic surface sets (TARVEK_KEPT_*),
 // or -1 for glInterleavedArrays, which sets several with their enables.
 int pointerArray(const char *func);

@@ -23,12 +23,6 @@ namespace {
 
 using kept::Held;
 
-template <typename Entry>
-Entry as(TarvekGLProc entry)
-{
-    return reinterpret_cast<Entry>(entry);
-}
-
 const void *atOffset(jlong offset)
 {
     return reinterpret_cast<const void *>(static_cast<intptr_t>(offset));

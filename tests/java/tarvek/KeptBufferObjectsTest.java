@@ -18,8 +18,6 @@ import org.junit.jupiter.params.provider.MethodSource;
  * where a bound buffer would take its address for an offset is refused.
  */
 class KeptBufferObjectsTest extends KeptTestContext {
-    private static final float[] LEFT = {-0.9f, -0.9f, -0.1f, -0.9f, -0.5f, 0.9f};
-    private static final float[] RIGHT = {0.1f, -0.9f, 0.9f, -0.9f, 0.5f, 0.9f};
 
     @Test
     void anArrayInABufferAtOffsetZeroIsTheGLsToDraw() {
@@ -58,9 +56,7 @@ class KeptBufferObjectsTest extends KeptTestContext {
 
     @Test
     void indicesInAnElementBufferNameTheVerticesBroughtOver() {
-        float[] both = new float[12];
-        System.arraycopy(LEFT, 0, both, 0, 6);
-        System.arraycopy(RIGHT, 0, both, 6, 6);
+        float[] both = leftThenRight();
         gl.glVertexPointer(2, GL_FLOAT, 0, both);
         gl.glEnableClientState(GL_VERTEX_ARRAY);
         int elements = KeptReference.buffer(ELEMENT_ARRAY_BUFFER, bytesOf(new int[] {3, 4, 5}));

@@ -20,6 +20,9 @@ abstract class KeptTestContext {
     /** What a buffer holds where the GL is not to write. */
     static final float UNTOUCHED = -99f;
 
+    /** A triangle on the left half and one on the right half of the view. */
+    static final float[] LEFT = {-0.9f, -0.9f, -0.1f, -0.9f, -0.5f, 0.9f};
+    static final float[] RIGHT = {0.1f, -0.9f, 0.9f, -0.9f, 0.5f, 0.9f};
     static final int ARRAY_BUFFER = 0x8892;
     static final int ELEMENT_ARRAY_BUFFER = 0x8893;
     static final int PIXEL_PACK_BUFFER = 0x88EB;
@@ -89,6 +92,14 @@ abstract class KeptTestContext {
 
     void assertNoGLError() {
         assertEquals(GL_NO_ERROR, gl.glGetError(), "GL error");
+    }
+
+    /** Both triangles' vertices, the left one first. */
+    static float[] leftThenRight() {
+        float[] both = new float[12];
+        System.arraycopy(LEFT, 0, both, 0, 6);
+        System.arraycopy(RIGHT, 0, both, 6, 6);
+        return both;
     }
 
     static byte[] bytesOf(float[] values) {

@@ -22,8 +22,6 @@ import org.junit.jupiter.params.provider.MethodSource;
  * attribute 0 is the vertex position, so fixed-function drawing shows them.
  */
 class ModernKeptTest extends KeptTestContext {
-    private static final float[] LEFT = {-0.9f, -0.9f, -0.1f, -0.9f, -0.5f, 0.9f};
-    private static final float[] RIGHT = {0.1f, -0.9f, 0.9f, -0.9f, 0.5f, 0.9f};
 
     private static void position(float[] xy) {
         ModernKept.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, xy);
@@ -106,9 +104,7 @@ class ModernKeptTest extends KeptTestContext {
 
     @Test
     void drawsWithBaseVertexAndSeveralDrawsReadWhatTheyName() {
-        float[] both = new float[12];
-        System.arraycopy(LEFT, 0, both, 0, 6);
-        System.arraycopy(RIGHT, 0, both, 6, 6);
+        float[] both = leftThenRight();
         position(both);
         churn();
         ModernKept.glDrawElementsBaseVertex(GL_TRIANGLES, 3, GL_UNSIGNED_INT, new int[] {0, 1, 2}, 3);
@@ -154,6 +150,12 @@ class ModernKeptTest extends KeptTestContext {
                         IllegalStateException.class, t -> {
                             KeptReference.buffer(ARRAY_BUFFER, new byte[64]);
                             ModernKept.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, new float[6]);
+                        }),
+                bad("glVertexAttribPointer: pointer is a direct buffer while buffer 1 is bound to GL_ARRAY_BUFFER",
+                        IllegalStateException.class, t -> {
+                            KeptReference.buffer(ARRAY_BUFFER, new byte[64]);
+                            ModernKept.glVertexAttribPointerBuffer(0, 2, GL_FLOAT, false, 0,
+                                    ByteBuffer.allocateDirect(64));
                         }),
                 bad("glSecondaryColorPointer: pointer is a Java array while buffer 1 is bound to GL_ARRAY_BUFFER",
                         IllegalStateException.class, t -> {
