@@ -60,7 +60,6 @@ void glDrawArraysInstancedBaseInstance(JNIEnv *env, TarvekGLProc entry, jint mod
                        jlong address TAIL);                                                      \
     void NAME##_offset(JNIEnv *env, TarvekGLProc entry, HEAD, jlong offset TAIL);
 #define TARVEK_ARGS(...) __VA_ARGS__
-#define TARVEK_NONE
 
 TARVEK_ELEMENT_SHAPES(glDrawElementsInstanced, TARVEK_ARGS(jint mode, jint count, jint type),
                       TARVEK_ARGS(, jint instancecount))
@@ -95,6 +94,7 @@ void glMultiDrawElementsBaseVertex_offset(JNIEnv *env, TarvekGLProc entry, jint 
 
 #undef TARVEK_ELEMENT_SHAPES
 #undef TARVEK_KEPT_SHAPES
+#undef TARVEK_ARGS
 
 } // namespace tarvek::hand
 
