@@ -190,13 +190,13 @@ void multiDrawElements(JNIEnv *env, const char *func, jintArray count, jint type
         keepPointer(env, #NAME, "pointer", WHICH, TARVEK_UNWRAP FORMAT, pointer, letter,         \
                     [&](const void *at) { call(entry, TARVEK_UNWRAP ARGS, at); });               \
     }                                                                                            \
-    void NAME##_buffer(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP PARAMS, jobject buffer,    \
+    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP PARAMS, jobject buffer,    \
                        jlong address)                                                            \
     {                                                                                            \
         bufferPointer(env, #NAME, WHICH, TARVEK_UNWRAP FORMAT, buffer, address,                  \
                       [&](const void *at) { call(entry, TARVEK_UNWRAP ARGS, at); });             \
     }                                                                                            \
-    void NAME##_offset(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP PARAMS, jlong offset)      \
+    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP PARAMS, jlong offset)      \
     {                                                                                            \
         offsetPointer(env, #NAME, WHICH, offset,                                                 \
                       [&](const void *at) { call(entry, TARVEK_UNWRAP ARGS, at); });             \
@@ -348,14 +348,14 @@ void glDrawArraysInstancedBaseInstance(JNIEnv *env, TarvekGLProc entry, jint mod
                      fromArray(count, type, indices, letter, BASE, INSTANCES, BASEINSTANCE),     \
                      [&](const void *at) { CALL; });                                             \
     }                                                                                            \
-    void NAME##_buffer(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD, jobject buffer,      \
+    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD, jobject buffer,      \
                        jlong address TARVEK_UNWRAP TAIL)                                         \
     {                                                                                            \
         drawElements(env, #NAME, buffer,                                                         \
                      fromBuffer(count, type, address, BASE, INSTANCES, BASEINSTANCE),            \
                      [&](const void *at) { CALL; });                                             \
     }                                                                                            \
-    void NAME##_offset(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD,                      \
+    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD,                      \
                        jlong offset TARVEK_UNWRAP TAIL)                                          \
     {                                                                                            \
         if (elementOffset(env, #NAME, offset))                                                   \
@@ -461,7 +461,7 @@ void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray c
                       });
 }
 
-void glMultiDrawElements_offset(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count,
+void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count,
                                 jint type, jlongArray offsets, jint drawcount)
 {
     const char *func = "glMultiDrawElements";
@@ -489,7 +489,7 @@ void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode, j
                       });
 }
 
-void glMultiDrawElementsBaseVertex_offset(JNIEnv *env, TarvekGLProc entry, jint mode,
+void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode,
                                           jintArray count, jint type, jlongArray offsets,
                                           jint drawcount, jintArray basevertex)
 {

@@ -10,8 +10,8 @@
 // shapes: a Java array (jarray array, char letter), a direct buffer
 // (jobject buffer, jlong address: held by a global reference while the GL
 // can reach it, read in place), and a byte offset (jlong offset: into the
-// buffer bound to GL_ARRAY_BUFFER, which must be one); the function of a
-// shape other than the Java array's has the shape's name as its suffix.
+// buffer bound to GL_ARRAY_BUFFER, which must be one); the shapes are
+// overloads of one name, told apart by those parameters.
 // Element draws take their indices the same three ways, the offset into the
 // buffer bound to GL_ELEMENT_ARRAY_BUFFER.
 #ifndef TARVEK_GL_MODERN_KEPT_H
@@ -25,9 +25,9 @@ namespace tarvek::hand {
 
 #define TARVEK_KEPT_SHAPES(NAME, ...)                                                            \
     void NAME(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jarray pointer, char letter);        \
-    void NAME##_buffer(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jobject buffer,             \
+    void NAME(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jobject buffer,             \
                        jlong address);                                                           \
-    void NAME##_offset(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jlong offset);
+    void NAME(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jlong offset);
 
 TARVEK_KEPT_SHAPES(glVertexAttribPointer, jint index, jint size, jint type, jboolean normalized,
                    jint stride)
@@ -52,13 +52,13 @@ void glDrawArraysInstancedBaseInstance(JNIEnv *env, TarvekGLProc entry, jint mod
                                        jint count, jint instancecount, jint baseinstance);
 
 // Element draws, in the three shapes of their indices: a Java array
-// (indices, letter), a direct buffer (_buffer: buffer, address) and an offset
-// into the element array buffer (_offset).
+// (indices, letter), a direct buffer (buffer, address) and an offset into
+// the element array buffer.
 #define TARVEK_ELEMENT_SHAPES(NAME, HEAD, TAIL)                                                  \
     void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jarray indices TAIL, char letter);          \
-    void NAME##_buffer(JNIEnv *env, TarvekGLProc entry, HEAD, jobject buffer,                    \
+    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jobject buffer,                    \
                        jlong address TAIL);                                                      \
-    void NAME##_offset(JNIEnv *env, TarvekGLProc entry, HEAD, jlong offset TAIL);
+    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jlong offset TAIL);
 #define TARVEK_ARGS(...) __VA_ARGS__
 
 TARVEK_ELEMENT_SHAPES(glDrawElementsInstanced, TARVEK_ARGS(jint mode, jint count, jint type),
@@ -83,12 +83,12 @@ TARVEK_ELEMENT_SHAPES(glDrawElementsInstancedBaseVertexBaseInstance,
 // element array buffer.
 void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count, jint type,
                          jobjectArray indices, jint drawcount, char letter);
-void glMultiDrawElements_offset(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count,
+void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count,
                                 jint type, jlongArray offsets, jint drawcount);
 void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count,
                                    jint type, jobjectArray indices, jint drawcount,
                                    jintArray basevertex, char letter);
-void glMultiDrawElementsBaseVertex_offset(JNIEnv *env, TarvekGLProc entry, jint mode,
+void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode,
                                           jintArray count, jint type, jlongArray offsets,
                                           jint drawcount, jintArray basevertex);
 
