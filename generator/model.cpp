@@ -157,6 +157,8 @@ std::string Native::descriptor() const
 {
     std::string out = "(";
     for (const Param &p : f->params) {
+        if (p.internal)
+            continue;
         if (asOffset(p)) {
             out += "J";
             continue;
@@ -227,18 +229,26 @@ std::string Native::jniResult() const
 std::string Native::javaDeclaration() const
 {
     std::string out = javaResult() + " " + f->name + "(";
-    for (size_t i = 0; i < f->params.size(); i++)
-        out += (i ? ", " : "") + javaType(f->params[i]) + " " + f->params[i].javaName;
+    bool first = true;
+    for (const Param &p : f->params) {
+        if (p.internal)
+            continue;
+        out += (first ? "" : ", ") + javaType(p) + " " + p.javaName;
+        first = false;
+    }
     return out + ")";
 }
 
 std::string Native::nativeDeclaration() const
 {
     std::string out = javaResult() + " " + f->name + "(";
-    for (size_t i = 0; i < f->params.size(); i++) {
-        const Param &p = f->params[i];
-        if (i)
+    bool first = true;
+    for (const Param &p : f->params) {
+        if (p.internal)
+            continue;
+        if (!first)
             out += ", ";
+        first = false;
         if (asBuffer(p) && p.kept)
             out += "java.nio.Buffer " + p.javaName + "Buffer, ";
         out += nativeType(p) + " " + p.javaName;
@@ -246,27 +256,155 @@ std::string Native::nativeDeclaration() const
     return out + ")";
 }
 
-std::vector<Native> natives(const Catalogue &cat)
+namespace {
+
+// f's natives; withClassic: also the Array shape of a classic function.
+std::vector<Native> nativesOf(const Catalogue &cat, const Function &f, bool withClassic)
 {
     std::vector<Native> out;
-    for (const Function &f : cat.functions) {
-        bool buffer = false, offset = false;
-        for (const Param &p : f.params) {
-            buffer |= cat.shapes && (p.kind == Kind::Array || p.kind == Kind::Untyped || p.kind == Kind::StringOut);
-            offset |= cat.shapes && !p.offsetTarget.empty();
-        }
-        const bool overloaded = f.overloaded() || buffer || offset;
+    bool buffer = false, offset = false;
+    for (const Param &p : f.params) {
+        buffer |= cat.shapes && (p.kind == Kind::Array || p.kind == Kind::Untyped || p.kind == Kind::StringOut);
+        offset |= cat.shapes && !p.offsetTarget.empty();
+    }
+    const bool overloaded = f.overloaded() || buffer || offset;
+    if (!cat.shapes || !f.classic || withClassic) {
         if (f.overloaded()) {
             for (char letter : untypedLetters)
                 out.push_back({&f, letter, Shape::Array, overloaded});
         } else {
             out.push_back({&f, 0, Shape::Array, overloaded});
         }
-        if (buffer)
-            out.push_back({&f, 0, Shape::Buffer, overloaded});
-        if (offset)
-            out.push_back({&f, 0, Shape::Offset, overloaded});
     }
+    if (buffer)
+        out.push_back({&f, 0, Shape::Buffer, overloaded});
+    if (offset)
+        out.push_back({&f, 0, Shape::Offset, overloaded});
+    return out;
+}
+
+const Param *countArg(const Function &f, const Param &p)
+{
+    if (p.count != Count::Arg || p.countArgs.size() != 1)
+        return nullptr;
+    return &f.params.at(p.countArgs[0]);
+}
+
+} // namespace
+
+std::vector<Native> natives(const Catalogue &cat)
+{
+    std::vector<Native> out;
+    for (const Function &f : cat.functions) {
+        std::vector<Native> own = nativesOf(cat, f, false);
+        out.insert(out.end(), own.begin(), own.end());
+    }
+    return out;
+}
+
+std::optional<WrittenString> writtenString(const Function &f)
+{
+    if (f.hand)
+        return std::nullopt;
+    WrittenString w;
+    for (const Param &p : f.params) {
+        if (p.kind != Kind::StringOut)
+            continue;
+        if (w.string)
+            return std::nullopt;
+        w.string = &p;
+        w.bufSize = countArg(f, p);
+    }
+    if (!w.string || !w.bufSize)
+        return std::nullopt;
+    for (const Param &p : f.params)
+        if (p.kind == Kind::Array && p.glType == "GLsizei" && !p.input && p.count == Count::Fixed && p.fixed == 1)
+            w.length = &p;
+    if (!w.length)
+        return std::nullopt;
+    return w;
+}
+
+std::optional<VarargsStrings> varargsStrings(const Function &f)
+{
+    if (f.hand)
+        return std::nullopt;
+    VarargsStrings v;
+    for (const Param &p : f.params) {
+        if (p.internal)
+            continue;
+        if (v.strings) {
+            // Only the lengths may follow the strings.
+            if (v.lengths || p.kind != Kind::Array || countArg(f, p) != v.count)
+                return std::nullopt;
+            v.lengths = &p;
+        } else if (p.kind == Kind::StringArray) {
+            v.strings = &p;
+            v.count = countArg(f, p);
+            if (!v.count)
+                return std::nullopt;
+        }
+    }
+    if (!v.strings)
+        return std::nullopt;
+    return v;
+}
+
+std::vector<const Param *> JavaMethod::params() const
+{
+    std::vector<const Param *> out;
+    std::optional<WrittenString> w;
+    std::optional<VarargsStrings> v;
+    if (form == Form::Written || form == Form::WrittenByQuery)
+        w = writtenString(*n.f);
+    if (form == Form::Varargs)
+        v = varargsStrings(*n.f);
+    for (const Param &p : n.f->params) {
+        if (p.internal)
+            continue;
+        if (w && (&p == w->string || &p == w->bufSize || &p == w->length))
+            continue;
+        if (v && (&p == v->count || &p == v->lengths))
+            continue;
+        out.push_back(&p);
+    }
+    if (form == Form::Written)
+        out.push_back(w->bufSize);
+    return out;
+}
+
+std::string JavaMethod::result() const
+{
+    return form == Form::Written || form == Form::WrittenByQuery ? "String" : n.javaResult();
+}
+
+std::string JavaMethod::declaration() const
+{
+    if (form == Form::Classic || form == Form::Native)
+        return n.javaDeclaration();
+    std::string out = result() + " " + n.f->name + "(";
+    std::vector<const Param *> ps = params();
+    for (size_t i = 0; i < ps.size(); i++) {
+        const Param &p = *ps[i];
+        std::string type = p.kind == Kind::StringArray && form == Form::Varargs ? "String..." : n.javaType(p);
+        out += (i ? ", " : "") + type + " " + p.javaName;
+    }
+    return out + ")";
+}
+
+std::vector<JavaMethod> javaMethods(const Catalogue &cat, const Function &f)
+{
+    std::vector<JavaMethod> out;
+    for (const Native &n : nativesOf(cat, f, true))
+        out.push_back({n, f.classic && n.shape == Shape::Array ? Form::Classic : Form::Native});
+    const Native array{&f, 0, Shape::Array, true};
+    if (std::optional<WrittenString> w = writtenString(f)) {
+        out.push_back({array, Form::Written});
+        if (w->string->stringLength)
+            out.push_back({array, Form::WrittenByQuery});
+    }
+    if (varargsStrings(f))
+        out.push_back({array, Form::Varargs});
     return out;
 }
 

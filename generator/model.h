@@ -91,6 +91,9 @@ struct Param {
     // Callback: the Java interface receiving the calls, as JNI names a class
     // ("tarvek/GLDebugListener").
     std::string javaClass;
+    // The library gives the GL a value of its own here (a callback's user
+    // data): no Java parameter, no native argument.
+    bool internal = false;
     // The count as one expression over the parameters' C names: GL elements
     // (untyped data: bytes; pixel transfers: bytes), for every count but
     // None and a plain State. Every emitter prints or evaluates this one.
@@ -148,6 +151,9 @@ struct Function {
     std::string coreVersion;
     std::string coreRemoved;
     std::string coreRestored;
+    // Bound by the classic catalogue: its Array shape is GLFunc's method (and
+    // GLFuncKoxJNI's native); a catalogue with shapes adds its other shapes.
+    bool classic = false;
 
     bool overloaded() const;
     // The input array whose pointer the GL keeps for a client array, in a
@@ -200,6 +206,9 @@ struct Catalogue {
     bool shapes = false;
     // Registry commands the binding leaves out, with the reason.
     std::map<std::string, std::string> leftOut;
+    // Function pointer types of the registry (GLDEBUGPROC) by the Java
+    // interface that stands for them (JNI's name: "tarvek/GLDebugListener").
+    std::map<std::string, std::string> callbacks;
     std::map<std::string, HandleType> handles;
     std::vector<Function> functions;
     std::map<std::string, PnameTable> tables;
@@ -250,8 +259,47 @@ struct Native {
 
 // Every native, in catalogue order: per entry point its Array shape (one per
 // letter where overloaded), then, for a catalogue with shapes, its Buffer
-// shape where it has a pointer and its Offset shape where one has an offsetTarget.
+// shape where it has a pointer and its Offset shape where one has an
+// offsetTarget. A classic function's Array shape is GLFuncKoxJNI's, so a
+// catalogue with shapes leaves it out.
 std::vector<Native> natives(const Catalogue &cat);
+
+// What a public Java method of the modern interfaces is:
+//   Classic         GLFunc's method of a classic function (Array shape)
+//   Native          the method of one native, in the native's shape
+//   Written         the one string the GL writes returned as a String: the
+//                   string, its buffer size and its length pointer leave the
+//                   parameters, the buffer size comes last (String f(..., int bufSize))
+//   WrittenByQuery  as Written, sized by the string's length query (String f(...))
+//   Varargs         the string array last, as String... without count and lengths
+enum class Form { Classic, Native, Written, WrittenByQuery, Varargs };
+
+struct JavaMethod {
+    Native n;  // the native it calls (Array shape but for Native)
+    Form form;
+
+    // The parameters the method takes, in order; for Written the buffer size
+    // is last. Java's RESULT NAME(TYPE NAME, ...).
+    std::vector<const Param *> params() const;
+    std::string declaration() const;
+    std::string result() const;
+};
+
+// The parameters of a Written form: the string, its buffer size (an argument
+// of the string's count) and its length pointer (GLsizei *, 1 element), or
+// nothing when the function writes no such single string.
+struct WrittenString {
+    const Param *string = nullptr, *bufSize = nullptr, *length = nullptr;
+};
+std::optional<WrittenString> writtenString(const Function &f);
+// The count and lengths of a string array that Varargs can take, or nothing.
+struct VarargsStrings {
+    const Param *strings = nullptr, *count = nullptr, *lengths = nullptr;
+};
+std::optional<VarargsStrings> varargsStrings(const Function &f);
+
+// Every public method of the modern interfaces for f, in order.
+std::vector<JavaMethod> javaMethods(const Catalogue &cat, const Function &f);
 
 } // namespace glgen
 
