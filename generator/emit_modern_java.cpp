@@ -3,6 +3,8 @@
 // Java (so that a refusal costs no JNI call) before one private native.
 #include "modern_emitters.h"
 
+#include <set>
+
 #include "jni_types.h"
 #include "modern_crossing.h"
 
@@ -160,70 +162,85 @@ std::string method(const Native &n)
     return out;
 }
 
-// String glGetShaderInfoLog(int shader, int bufSize): the written string of
-// a call whose only pointers are it and its written length.
-std::string writtenStringMethod(const Function &f)
+std::string declarationDoc(const Function &f, const std::vector<const Param *> &params, const std::string &what,
+                           const std::string &returns)
 {
-    const Param *text = nullptr, *length = nullptr;
+    std::string out = "    /**\n     * Calls {@code " + f.name + "}" + what + ".\n     *\n";
+    for (const Param *p : params)
+        out += "     * @param " + p->javaName + " the GL's {@code " + p->name + "}\n";
+    return out + returns + "     */\n";
+}
+
+// String f(..., int bufSize): the one string the GL writes, decoded.
+std::string writtenMethod(const JavaMethod &m)
+{
+    const Function &f = *m.n.f;
+    const WrittenString w = *writtenString(f);
+    std::string args;
     for (const Param &p : f.params) {
-        if (p.kind == Kind::StringOut)
-            text = &p;
-        else if (p.kind == Kind::Array && !p.input && p.glType == "GLsizei" && p.size && p.size->constant() == 1)
-            length = &p;
-        else if (p.kind != Kind::Scalar)
-            return "";
-    }
-    if (!text || !length || f.result != Result::Void || !text->size ||
-        text->size->kind() != CountExpr::Kind::Parameter)
-        return "";
-    const std::string size = f.javaNameOf(text->size->name());
-    std::string decl, args, docs;
-    for (const Param &p : f.params) {
-        if (&p == text || &p == length) {
-            args += std::string(args.empty() ? "" : ", ") + (&p == text ? "text" : "written");
+        if (p.internal)
             continue;
-        }
-        decl += (decl.empty() ? "" : ", ") + std::string(scalarType(p.glType).javaType) + " " + p.javaName;
-        args += (args.empty() ? "" : ", ") + p.javaName;
-        docs += "     * @param " + p.javaName + (p.javaName == size ? " the most bytes the GL may write, its NUL included\n"
-                                                                        : " the GL's {@code " + p.name + "}\n");
+        args += (args.empty() ? "" : ", ") +
+                (&p == w.string ? std::string("text") : &p == w.length ? std::string("written") : p.javaName);
     }
-    return "    /**\n     * Calls {@code " + f.name + "} and decodes what it wrote as UTF-8.\n     *\n" + docs +
-           "     * @return the string the GL wrote; empty when it wrote none\n     */\n    public String " + f.name +
-           "(" + decl + ") {\n        byte[] text = new byte[Math.max(" + size + ", 0)];\n" +
-           "        int[] written = new int[1];\n        " + f.name + "(" + args + ");\n" +
+    return declarationDoc(f, m.params(), " and decodes the string it wrote as UTF-8",
+                          "     * @return the string the GL wrote; empty when it wrote none\n") +
+           "    public " + m.declaration() + " {\n        byte[] text = new byte[Math.max(" + w.bufSize->javaName +
+           ", 0)];\n        int[] written = new int[1];\n        " + f.name + "(" + args + ");\n" +
            "        return GLStrings.decode(text, written[0]);\n    }\n\n";
 }
 
-// glShaderSource(int shader, String... strings): every string, NUL-terminated.
-std::string stringsMethod(const Function &f)
+// String f(...): as the Written form, its size asked of the GL first.
+std::string writtenByQueryMethod(const JavaMethod &m)
 {
-    const Param *strings = stringArrayOf(f);
-    if (!strings || f.result != Result::Void || !strings->size ||
-        strings->size->kind() != CountExpr::Kind::Parameter)
-        return "";
-    const Param *lengths = lengthsOf(f, *strings);
-    const std::string count = f.javaNameOf(strings->size->name());
-    std::string decl, args, docs;
+    const Function &f = *m.n.f;
+    const WrittenString w = *writtenString(f);
+    const CountExpr &query = *w.string->stringLength;
+    std::string queryArgs, args;
+    for (const CountExpr &o : query.operands())
+        queryArgs += (queryArgs.empty() ? "" : ", ") +
+                     (o.kind() == CountExpr::Kind::Word ? "GLModernEnum." + o.name() : f.javaNameOf(o.name()));
+    for (const Param *p : m.params())
+        args += (args.empty() ? "" : ", ") + p->javaName;
+    return declarationDoc(f, m.params(), " for the whole string, as long as {@code " + query.name() + "} says",
+                          "     * @return the string the GL wrote; empty when it wrote none\n") +
+           "    public " + m.declaration() + " {\n        int[] size = new int[1];\n        " + query.name() + "(" +
+           queryArgs + ", size);\n        return " + f.name + "(" + args + (args.empty() ? "" : ", ") +
+           "Math.max(size[0], 1));\n    }\n\n";
+}
+
+// f(..., String... strings): every string, each read up to its end.
+std::string varargsMethod(const JavaMethod &m)
+{
+    const Function &f = *m.n.f;
+    const VarargsStrings v = *varargsStrings(f);
+    std::string args;
     for (const Param &p : f.params) {
+        if (p.internal)
+            continue;
         std::string value = p.javaName;
-        if (&p == lengths) {
-            value = "(int[]) null";
-        } else if (p.javaName == count) {
-            value = strings->javaName + ".length";
-        } else if (&p != strings) {
-            if (p.kind != Kind::Scalar)
-                return "";
-            decl += std::string(scalarType(p.glType).javaType) + " " + p.javaName + ", ";
-            docs += "     * @param " + p.javaName + " the GL's {@code " + p.name + "}\n";
-        }
+        if (&p == v.lengths)
+            value = "(" + m.n.javaType(p) + ") null";
+        else if (&p == v.count)
+            value = v.strings->javaName + ".length";
         args += (args.empty() ? "" : ", ") + value;
     }
-    return "    /**\n     * Calls {@code " + f.name + "} with every string, each read up to its end.\n     *\n" + docs +
-           "     * @param " + strings->javaName + " the strings, given to the GL in UTF-8\n     */\n    public void " +
-           f.name + "(" + decl + "String... " + strings->javaName + ") {\n        if (" + strings->javaName +
-           " == null)\n            throw new NullPointerException(\"" + f.name + ": " + strings->javaName +
+    std::vector<const Param *> documented = m.params();
+    documented.pop_back();
+    return declarationDoc(f, documented, " with every string, each read up to its end",
+                          "     * @param " + v.strings->javaName + " the strings, given to the GL in UTF-8\n") +
+           "    public " + m.declaration() + " {\n        if (" + v.strings->javaName +
+           " == null)\n            throw new NullPointerException(\"" + f.name + ": " + v.strings->javaName +
            " is null\");\n        " + f.name + "(" + args + ");\n    }\n\n";
+}
+
+std::string delegated(const Native &n)
+{
+    std::string args;
+    for (const Param &p : n.f->params)
+        args += (args.empty() ? "" : ", ") + p.javaName;
+    return "    @Override\n    public " + n.javaDeclaration() + " {\n        " +
+           (n.f->result == Result::Void ? "" : "return ") + "classic." + n.f->name + "(" + args + ");\n    }\n\n";
 }
 
 } // namespace
@@ -244,17 +261,25 @@ void emitModernJava(const Catalogue &classic, const Catalogue &modern, const std
                       "    public GLModernKoxJNI() {\n    }\n\n"
                       "    @Override\n    public String getNativeVendor() {\n        return classic.getNativeVendor();\n    }\n\n"
                       "    @Override\n    public String getNativeVersion() {\n        return classic.getNativeVersion();\n    }\n\n";
-    for (const Native &n : natives(classic)) {
-        std::string args;
-        for (const Param &p : n.f->params)
-            args += (args.empty() ? "" : ", ") + p.javaName;
-        out += "    @Override\n    public " + n.javaDeclaration() + " {\n        " +
-               (n.f->result == Result::Void ? "" : "return ") + "classic." + n.f->name + "(" + args + ");\n    }\n\n";
-    }
-    for (const Native &n : natives(modern))
-        out += method(n);
+    std::set<std::string> bound;
     for (const Function &f : modern.functions)
-        out += writtenStringMethod(f) + stringsMethod(f);
+        if (f.classic)
+            bound.insert(f.name);
+    // The classic entry points the modern catalogue does not carry.
+    for (const Native &n : natives(classic))
+        if (!bound.count(n.f->name))
+            out += delegated(n);
+    for (const Function &f : modern.functions) {
+        for (const JavaMethod &m : javaMethods(modern, f)) {
+            switch (m.form) {
+            case Form::Classic: out += delegated(m.n); break;
+            case Form::Native: out += method(m.n); break;
+            case Form::Written: out += writtenMethod(m); break;
+            case Form::WrittenByQuery: out += writtenByQueryMethod(m); break;
+            case Form::Varargs: out += varargsMethod(m); break;
+            }
+        }
+    }
     out += "}\n";
     writeFile(outDir + "/java/tarvek/GLModernKoxJNI.java", out);
 }

@@ -32,6 +32,14 @@ bool arithmetic(const CountExpr &e)
     }
 }
 
+int paramIndex(const Function &f, const std::string &name)
+{
+    for (size_t i = 0; i < f.params.size(); i++)
+        if (f.params[i].name == name)
+            return (int)i;
+    fail(f.where, f.name + ": the registry counts by " + name + ", no parameter of its line");
+}
+
 void sizeFromRegistry(Catalogue &cat, const registry::Registry &reg)
 {
     for (Function &f : cat.functions) {
@@ -45,10 +53,19 @@ void sizeFromRegistry(Catalogue &cat, const registry::Registry &reg)
             std::optional<CountExpr> len = rp ? rp->count() : std::nullopt;
             if (!len || !arithmetic(*len))
                 fail(f.where, f.name + " " + p.name + ": a pointer that neither its line nor the registry sizes");
-            p.count = Count::Expr;
-            p.size = *len;
+            if (len->kind() == CountExpr::Kind::Parameter) {
+                p.count = Count::Arg;
+                p.countArgs = {paramIndex(f, len->name())};
+            } else if (len->kind() == CountExpr::Kind::Number) {
+                p.count = Count::Fixed;
+                p.fixed = (long)len->value();
+            } else {
+                p.count = Count::Expr;
+                p.size = *len;
+            }
             p.len = rp->len;
         }
+        computeSizes(f);
     }
 }
 
