@@ -132,6 +132,11 @@ final class GLNativeRow {
         return args;
     }
 
+    /** The table's value of a scalar of this Java type at position i. */
+    static Object scalarOf(Class<?> type, int i) {
+        return scalar(type, i, null);
+    }
+
     private static Object scalar(Class<?> type, int i, Integer value) {
         switch (type.getName()) {
         case "int": return value != null ? value : 0x80000001 + i;

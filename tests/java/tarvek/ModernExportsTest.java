@@ -20,7 +20,7 @@ import org.junit.jupiter.api.Test;
  * or in the list of natives whose hand-written parts are not built yet.
  */
 class ModernExportsTest {
-    private static Set<String> lines(String file) throws IOException {
+    static Set<String> lines(String file) throws IOException {
         Set<String> out = new TreeSet<>();
         for (String line : Files.readAllLines(Paths.get(ChildJvm.fixture(""), file)))
             if (!line.isBlank())
@@ -46,22 +46,23 @@ class ModernExportsTest {
         return out.toString();
     }
 
-    private static Set<String> exportNames(Class<?> c) {
+    static Set<String> exportNames(Class<?> c) {
         Map<String, Integer> byName = new HashMap<>();
         for (Method m : c.getDeclaredMethods())
             if (Modifier.isNative(m.getModifiers()))
                 byName.merge(m.getName(), 1, Integer::sum);
         Set<String> out = new TreeSet<>();
-        for (Method m : c.getDeclaredMethods()) {
-            if (!Modifier.isNative(m.getModifiers()))
-                continue;
-            String d = GLNativeRow.descriptorOf(m);
-            String name = "Java_" + mangle(c.getName()) + "_" + mangle(m.getName());
-            if (byName.get(m.getName()) > 1)
-                name += "__" + mangle(d.substring(1, d.indexOf(')')));
-            out.add(name);
-        }
+        for (Method m : c.getDeclaredMethods())
+            if (Modifier.isNative(m.getModifiers()))
+                out.add(exportName(m, byName.get(m.getName()) > 1));
         return out;
+    }
+
+    /** The JNI export name of a native; overloaded: another native has its name. */
+    static String exportName(Method m, boolean overloaded) {
+        String d = GLNativeRow.descriptorOf(m);
+        String name = "Java_" + mangle(m.getDeclaringClass().getName()) + "_" + mangle(m.getName());
+        return overloaded ? name + "__" + mangle(d.substring(1, d.indexOf(')'))) : name;
     }
 
     @Test
