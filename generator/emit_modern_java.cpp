@@ -71,7 +71,11 @@ std::string pointerDoc(const Catalogue &cat, const Native &n, const Param &p)
     else if (p.kind == Kind::UntypedArrayOfArrays)
         out = "the GL's array of pointers";
     else if (p.kept && p.input)
-        out = "the GL keeps the pointer and reads the elements at each later drawing call";
+        out = "the GL keeps the pointer and reads the elements at each later drawing call" +
+              (p.offsetTarget.empty() ? std::string()
+                                      : "; while a buffer is bound to " + code(p.offsetTarget) +
+                                            " it takes an offset only, and an array or buffer throws "
+                                            "IllegalStateException");
     else if (p.input)
         out = "read by the GL during the call";
     else
