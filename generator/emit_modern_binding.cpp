@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "emitters.h"
 #include "jni_types.h"
 #include "modern_crossing.h"
 
@@ -25,13 +26,18 @@ int shiftOf(int size)
     return shift;
 }
 
+// The count as Java computes it; one that tables, rules or GL state give
+// may name a value without a count, refused where the pointer is used.
 std::string javaCount(const Function &f, const Param &p)
 {
     if (!p.size)
         fail(f.where, f.name + " " + p.name + ": a pointer of no size");
-    if (p.count != Count::Expr && p.count != Count::Fixed && p.count != Count::Arg)
-        fail(f.where, f.name + " " + p.name + ": a count the Java side cannot compute");
-    return p.size->java([&f](const std::string &name) { return f.javaNameOf(name); });
+    const std::string count = p.size->print(javaDialect(f));
+    if (p.count == Count::Expr || p.count == Count::Fixed || p.count == Count::Arg)
+        return count;
+    const std::string present = p.kind == Kind::StringArray ? "true" : p.javaName + " != null";
+    return "ArgumentChecks.known(" + quoted(f.name) + ", " + quoted(p.javaName) + ", " + present + ", " + count +
+           ")";
 }
 
 // The lengths a string array's GL call reads beside it: an input GLint
@@ -60,7 +66,22 @@ std::string checks(const Native &n)
     const std::string call = quoted(f.name);
     for (const Param &p : f.params) {
         const std::string param = quoted(p.javaName);
-        if (n.asOffset(p)) {
+        if (p.internal)
+            continue;
+        if (p.kind == Kind::UntypedArrayOfArrays) {
+            // The GL writes one pointer, which the library answers as an array.
+            out += "        ArgumentChecks.array(" + call + ", " + param + ", " + p.javaName + " == null ? -1 : " +
+                   p.javaName + ".length, 1, false);\n";
+        } else if (p.kept && !p.size && !n.asOffset(p)) {
+            // The draws that read a kept pointer check what they read.
+            const std::string nullable = p.nullable ? "true" : "false";
+            if (lentAsBuffer(n, p))
+                out += "        ArgumentChecks.buffer(" + call + ", " + param + ", " + p.javaName + ", " + nullable +
+                       ", false);\n";
+            else
+                out += "        ArgumentChecks.array(" + call + ", " + param + ", " + p.javaName +
+                       " == null ? -1 : " + p.javaName + ".length, 0, " + nullable + ");\n";
+        } else if (n.asOffset(p)) {
             out += "        ArgumentChecks.offset(" + call + ", " + param + ", " + p.javaName + ");\n";
         } else if (lentAsBuffer(n, p)) {
             const std::string tail = std::string(", ") + (p.nullable ? "true" : "false") + ", " +
@@ -93,6 +114,8 @@ std::string nativeArguments(const Native &n)
     std::string out;
     auto add = [&](const std::string &a) { out += (out.empty() ? "" : ", ") + a; };
     for (const Param &p : f.params) {
+        if (p.internal)
+            continue;
         std::string value = p.javaName;
         if (&p == lengths) // the copy checked against the strings
             value = lentAsBuffer(n, p) ? "(" + strings->javaName + "Packed.lengths == null ? null : java.nio.IntBuffer.wrap(" +
@@ -162,7 +185,8 @@ std::string method(const Native &n)
     std::string out = "    /**\n     * Calls {@code " + f.name + "}" +
                       (f.doc.empty() ? "" : ": " + f.doc) + ".\n     *\n";
     for (const Param &p : f.params)
-        out += paramDoc(n, p);
+        if (!p.internal)
+            out += paramDoc(n, p);
     out += resultDoc(f);
     out += "     */\n    public " + n.javaDeclaration() + " {\n" + checks(n);
     out += std::string("        ") + (f.result == Result::Void ? "" : "return ") + modernNativeName(f) + "(" +
@@ -217,9 +241,9 @@ std::string writtenByQueryMethod(const JavaMethod &m)
         args += (args.empty() ? "" : ", ") + p->javaName;
     return declarationDoc(f, m.params(), " for the whole string, as long as {@code " + query.name() + "} says",
                           "     * @return the string the GL wrote; empty when it wrote none\n") +
-           "    public " + m.declaration() + " {\n        int[] size = new int[1];\n        " + query.name() + "(" +
-           queryArgs + ", size);\n        return " + f.name + "(" + args + (args.empty() ? "" : ", ") +
-           "Math.max(size[0], 1));\n    }\n\n";
+           "    public " + m.declaration() + " {\n        int[] queried = new int[1];\n        " + query.name() + "(" +
+           queryArgs + ", queried);\n        return " + f.name + "(" + args + (args.empty() ? "" : ", ") +
+           "Math.max(queried[0], 1));\n    }\n\n";
 }
 
 // f(..., String... strings): every string, each read up to its end.
@@ -241,10 +265,12 @@ std::string varargsMethod(const JavaMethod &m)
     std::vector<const Param *> documented = m.params();
     documented.pop_back();
     return declarationDoc(f, documented, " with every string, each read up to its end",
-                          "     * @param " + v.strings->javaName + " the strings, given to the GL in UTF-8\n") +
+                          "     * @param " + v.strings->javaName + " the strings, given to the GL in UTF-8\n" +
+                              resultDoc(f)) +
            "    public " + m.declaration() + " {\n        if (" + v.strings->javaName +
            " == null)\n            throw new NullPointerException(\"" + f.name + ": " + v.strings->javaName +
-           " is null\");\n        " + f.name + "(" + args + ");\n    }\n\n";
+           " is null\");\n        " + (f.result == Result::Void ? "" : "return ") + f.name + "(" + args +
+           ");\n    }\n\n";
 }
 
 std::string delegated(const Native &n)
@@ -253,27 +279,43 @@ std::string delegated(const Native &n)
     for (const Param &p : n.f->params)
         args += (args.empty() ? "" : ", ") + p.javaName;
     return "    @Override\n    public " + n.javaDeclaration() + " {\n        " +
-           (n.f->result == Result::Void ? "" : "return ") + "classic." + n.f->name + "(" + args + ");\n    }\n\n";
+           (n.f->result == Result::Void ? "" : "return ") + "gl." + n.f->name + "(" + args + ");\n    }\n\n";
 }
+
+const char *kStateHelpers = R"java(    // An integer GL state, for a count that follows it.
+    private long stateValue(int state) {
+        int[] value = {0};
+        gl.glGetIntegerv(state, value);
+        return Math.max(0, value[0]);
+    }
+
+    // Values glGetMap writes for target and query.
+    private long mapValues(int target, int query) {
+)java";
 
 } // namespace
 
 void emitModernBinding(const Catalogue &classic, const Catalogue &modern, const std::string &outDir)
 {
-    std::string out = "// Generated by glmodern from " + modern.path + "; do not edit.\npackage tarvek;\n\n"
+    std::string out = "// Generated by glgen modern from " + modern.path + "; do not edit.\npackage tarvek;\n\n"
                       "/**\n * OpenGL beyond the classic entry points, bound by name at each one's first call:\n"
                       " * the classic ones are those of a {@link GLFuncKoxJNI}; every other one checks\n"
                       " * its arguments here (array and buffer lengths, nulls, buffer kinds, byte\n"
                       " * offsets), naming the call and the parameter, before its native. Direct\n"
                       " * buffers are used in place from their position; heap buffers by their array.\n"
                       " * Strings go to the GL in UTF-8, GLsync objects as handles of this library.\n */\n"
-                      "public final class GLModernKoxJNI implements GLFunc {\n"
+                      "public final class GLModernKoxJNI implements GLCompat {\n"
                       "    static {\n        NativeLibraries.load(\"TarvekKoxGLModernJNI\");\n    }\n\n"
-                      "    private final GLFuncKoxJNI classic = new GLFuncKoxJNI();\n\n"
+                      "    // The classic entry points, and the GL that the counts of their other\n"
+                      "    // shapes ask for state.\n"
+                      "    private final GLFuncKoxJNI gl = new GLFuncKoxJNI();\n\n"
                       "    /** A binding of the GL current on the calling thread, as GLFuncKoxJNI is. */\n"
                       "    public GLModernKoxJNI() {\n    }\n\n"
-                      "    @Override\n    public String getNativeVendor() {\n        return classic.getNativeVendor();\n    }\n\n"
-                      "    @Override\n    public String getNativeVersion() {\n        return classic.getNativeVersion();\n    }\n\n";
+                      "    @Override\n    public String getNativeVendor() {\n        return gl.getNativeVendor();\n    }\n\n"
+                      "    @Override\n    public String getNativeVersion() {\n        return gl.getNativeVersion();\n    }\n\n";
+    out += javaCountTables(modern) + kStateHelpers +
+           indented(mapValuesBody("long", "int[] order", "gl.glGetMapiv(target, GL_ORDER, order)", javaTableFunction)) +
+           "    }\n\n";
     std::set<std::string> bound;
     for (const Function &f : modern.functions)
         if (f.classic)

@@ -6,14 +6,19 @@ namespace glgen {
 
 bool lentAsBuffer(const Native &n, const Param &p)
 {
-    return n.asBuffer(p) && p.isArray();
+    return n.asBuffer(p) && p.isArray() && p.kind != Kind::UntypedArrayOfArrays;
 }
 
 std::vector<Crossing> crossings(const Native &n, const Param &p)
 {
     const Function &f = *n.f;
+    if (p.internal)
+        return {};
     if (n.asOffset(p))
         return {{"long", "jlong", "J", p.javaName}};
+    if (p.kind == Kind::UntypedArrayOfArrays)
+        return {{n.nativeType(p), "jobjectArray", n.asBuffer(p) ? "[Ljava/nio/Buffer;" : std::string("[[") + n.letter,
+                 p.javaName}};
     if (lentAsBuffer(n, p)) {
         std::vector<Crossing> out;
         if (p.kept)

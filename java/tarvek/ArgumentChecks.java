@@ -58,6 +58,29 @@ final class ArgumentChecks {
         BufferAddress.check(buffer, written, call, param);
     }
 
+    /**
+     * A count the arguments or the GL state give: below 0 where the binding
+     * refuses the value (-2) or knows no count for it (-1), refused when the
+     * GL would use the array or buffer (present).
+     */
+    static long known(String call, String param, boolean present, long count) {
+        if (count >= 0 || !present)
+            return Math.max(count, 0);
+        throw new IllegalArgumentException(call + ": " + param + (count == -2
+                ? ": the arguments name a value this binding refuses"
+                : ": the arguments name a value whose count this binding does not know"));
+    }
+
+    /**
+     * Bytes of drawCount indirect commands of bytes each, stride apart (0:
+     * packed); 0 for no command.
+     */
+    static long indirectBytes(long drawCount, long stride, long bytes) {
+        if (drawCount <= 0)
+            return 0;
+        return stride == 0 ? drawCount * bytes : (drawCount - 1) * stride + bytes;
+    }
+
     /** A byte offset into the buffer bound to the parameter's target. */
     static void offset(String call, String param, long offset) {
         if (offset < 0)

@@ -165,6 +165,9 @@ class ModernNativeTableTest {
                 .filter(m -> Modifier.isNative(m.getModifiers()))
                 .collect(Collectors.groupingBy(Method::getName, Collectors.counting()));
         Set<String> pending = ModernExportsTest.lines("gl_modern_hand_pending.txt");
+        // Natives whose counts come from tables, rules or GL state, and the
+        // other shapes of classic entry points, have no row yet.
+        pending.addAll(ModernExportsTest.lines("gl_modern_untabled.txt"));
         Set<String> built = new TreeSet<>();
         for (Method m : GLModernKoxJNI.class.getDeclaredMethods())
             if (Modifier.isNative(m.getModifiers())
