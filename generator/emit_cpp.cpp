@@ -173,7 +173,16 @@ std::string emitKeptPointerCall(const Native &n, const Param &kept)
 {
     const Function &f = *n.f;
     requireOnlyArrayAndNoResult(f, kept, "a kept pointer");
-    return "    tarvek::hand::setPointer(env, \"" + f.name + "\", " + kept.javaName + ", '" +
+    // The format the call gives, so that the state need not ask the GL for it
+    // where the call evidently took it; -1 where the call has no such argument.
+    auto arg = [&](const char *name) {
+        for (const Param &p : f.params)
+            if (p.name == name)
+                return "jint(" + p.javaName + ")";
+        return std::string("-1");
+    };
+    return "    tarvek::hand::setPointer(env, \"" + f.name + "\", \"" + kept.javaName + "\", {" +
+           arg("size") + ", " + arg("type") + ", " + arg("stride") + "}, " + kept.javaName + ", '" +
            n.elementLetter(kept) + "', [&](const void *memory) {\n        " +
            entryCall(f, [](const Param &) { return std::string("memory"); }) + ";\n    });\n";
 }

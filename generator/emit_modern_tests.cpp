@@ -187,10 +187,10 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
                        "final class GLModernNativeTable {\n    private GLModernNativeTable() {\n    }\n\n"
                        "    static List<ModernNativeRow> rows() {\n        List<ModernNativeRow> rows = new ArrayList<>();\n";
     std::string untabled;
-    for (const Native &n : natives(cat)) {
+    for (const Native &n : declaredNatives(cat)) {
         if (tabled(n))
             java += emitRow(n);
-        else if (!n.f->hand)
+        else
             untabled += modernExport(n, cat.javaClass) + "\n";
     }
     java += "        return rows;\n    }\n}\n";

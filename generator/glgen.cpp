@@ -9,8 +9,7 @@
 //       OUT_DIR/tests/{GLNativeTable.java,gl_standin.cpp}
 //   glgen modern GL_XML DIRECTIVES CATALOGUE INCLUDE_DIR OUT_DIR
 //       the registry's commands (with the catalogue's core ones) under the directives:
-//       OUT_DIR/{gl_modern_header_proof.cpp,GLModernKoxJNI_natives.cpp,gl_modern_exports.txt,
-//       gl_modern_hand_pending.txt},
+//       OUT_DIR/{gl_modern_header_proof.cpp,GLModernKoxJNI_natives.cpp,gl_modern_exports.txt},
 //       OUT_DIR/java/tarvek/{GLCore,GLCompat,GLModernEnum,GLModernKoxJNI}.java and
 //       OUT_DIR/tests/{GLModernNativeTable.java,gl_modern_standin.cpp}
 //   glgen glu-constants GLU_HEADER OUT_DIR
