@@ -4,6 +4,8 @@
 // library may register a function of its own for what it keeps.
 #include <atomic>
 
+#include "debug_callback.h"
+#include "function_availability.h"
 #include "glj_internal.h"
 #include "kept_state.h"
 
@@ -18,11 +20,13 @@ TARVEK_EXPORT void tarvekSetContextTeardown(TarvekContextTeardown function)
 }
 
 // Tells the client-array state and the registered function, if any, that
-// the context goes now.
+// the context goes now, and forgets what this library keeps of it.
 void gljNotifyContextTeardown(void *display, void *glxContext)
 {
     tarvek::kept::contextTeardown(glxContext);
     TarvekContextTeardown function = teardown.load(std::memory_order_acquire);
     if (function)
         function(display, glxContext);
+    gljForgetFunctionAvailability(static_cast<GLXContext>(glxContext));
+    gljForgetDebugOutput(static_cast<GLXContext>(glxContext));
 }

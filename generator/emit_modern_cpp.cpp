@@ -166,7 +166,7 @@ void emitModernNatives(const Catalogue &cat, const std::string &outDir)
                       "// The natives of GLModernKoxJNI.\n"
                       "#include <jni.h>\n\n#include <atomic>\n#include <cstdint>\n\n"
                       "#include <GL/gl.h>\n#include <GL/glext.h>\n\n"
-                      "#include \"lazy_binding.h\"\n#include \"modern_kept.h\"\n"
+                      "#include \"debug_output.h\"\n#include \"lazy_binding.h\"\n#include \"modern_kept.h\"\n"
                       "#include \"modern_natives.h\"\n#include \"tarvek_lend.h\"\n\n"
                       "extern \"C\" {\n\n";
     std::string exports;

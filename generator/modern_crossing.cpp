@@ -63,7 +63,7 @@ bool handWritten(const Native &n)
         return false;
     // The pointer the GL answers is the Java array the mirror lent; no
     // function answers it yet.
-    if (f.name == "glGetVertexAttribPointerv" || f.name == "glDebugMessageCallback")
+    if (f.name == "glGetVertexAttribPointerv")
         return false;
     // The classic ones take arrays only, as GLFuncKoxJNI's natives.
     if (f.classic)
