@@ -6,6 +6,94 @@
 
 namespace glgen {
 
+std::string javaTableFunction(const std::string &table)
+{
+    std::string name = table;
+    name[0] = (char)std::toupper((unsigned char)name[0]);
+    return "count" + name;
+}
+
+
+// How CheckingGL writes a count: long arithmetic over the arguments, its own
+// copies of the tables, the state and pixel-store state it asks the wrapped GL.
+CountExpr::Dialect javaDialect(const Function &f)
+{
+    CountExpr::Dialect d;
+    d.naming = [&f](const std::string &name) { return f.javaNameOf(name); };
+    d.widen = [](const std::string &v) { return "(long) " + v; };
+    d.table = [](const std::string &table, const std::string &key) {
+        return javaTableFunction(table) + "(" + key + ")";
+    };
+    d.rule = [&f](const std::string &rule, const std::vector<std::string> &a) {
+        if (rule == "state")
+            return javaTableFunction(a.at(0)) + "(" + a.at(1) + ")";
+        if (rule == "mapValues")
+            return CountExpr::called("mapValues", a);
+        if (rule == "imageBytes" || rule == "texImageBytes") {
+            std::vector<std::string> withGL = {"gl"};
+            withGL.insert(withGL.end(), a.begin(), a.end());
+            return CountExpr::called("PixelStore." + rule, withGL);
+        }
+        if (rule == "atLeastOne")
+            return CountExpr::called("PixelStore.atLeastOne", a);
+        if (rule == "indirectBytes")
+            return CountExpr::called("ArgumentChecks.indirectBytes", a);
+        if (rule == "compressedImageBytes")
+            return "PixelStore.answer(v -> gl.glGetTexLevelParameteriv(" + a.at(0) + ", " + a.at(1) +
+                   ", GL_TEXTURE_COMPRESSED_IMAGE_SIZE, v))";
+        if (rule == "targetParameter")
+            return "PixelStore.answer(v -> gl." + a.at(0) + "(" + a.at(1) + ", " + a.at(2) + ", v))";
+        fail(f.where, "no Java form of the count rule " + rule);
+    };
+    return d;
+}
+
+namespace {
+
+// A GL constant as Java names it; a catalogue without constants of its own
+// (the registry's) is read where GLEnum and GLModernEnum name every one.
+std::string javaConstant(const Catalogue &cat, const std::string &name)
+{
+    if (cat.constants.has(name) || cat.constants.size() == 0)
+        return name;
+    return cat.constants.value(name) + " /* " + name + " */";
+}
+
+} // namespace
+
+std::string javaCountTables(const Catalogue &cat)
+{
+    std::string out;
+    for (const auto &entry : cat.tables) {
+        const PnameTable &t = entry.second;
+        out += "    private long " + javaTableFunction(t.name) + "(int value) {\n        switch (value) {\n";
+        for (const auto &e : t.entries)
+            out += "        case " + javaConstant(cat, e.first) + ": return " + std::to_string(e.second) + ";\n";
+        for (const auto &q : t.queried)
+            out += "        case " + javaConstant(cat, q.first) + ": return stateValue(" +
+                   javaConstant(cat, q.second) + ");\n";
+        for (const std::string &r : t.refused)
+            out += "        case " + javaConstant(cat, r) + ": return " + std::to_string(kRefused) + ";\n";
+        out += "        default: return " + std::to_string(t.open ? kNoCount : t.otherwise) + ";\n        }\n    }\n\n";
+    }
+    return out;
+}
+
+
+// Lines one level deeper: a method's body inside the class.
+std::string indented(const std::string &lines)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < lines.size()) {
+        size_t end = lines.find('\n', at);
+        end = end == std::string::npos ? lines.size() : end + 1;
+        out += "    " + lines.substr(at, end - at);
+        at = end;
+    }
+    return out;
+}
+
 namespace {
 
 // GLFunc's methods that name the wrapped library, as every layer hands them on.
@@ -64,43 +152,6 @@ std::string callText(const std::string &name, const std::vector<const Param *> &
 std::string callText(const Function &f)
 {
     return callText(f.name, allParams(f));
-}
-
-std::string javaTableFunction(const std::string &table)
-{
-    std::string name = table;
-    name[0] = (char)std::toupper((unsigned char)name[0]);
-    return "count" + name;
-}
-
-
-// How CheckingGL writes a count: long arithmetic over the arguments, its own
-// copies of the tables, the state and pixel-store state it asks the wrapped GL.
-CountExpr::Dialect javaDialect(const Function &f)
-{
-    CountExpr::Dialect d;
-    d.naming = [&f](const std::string &name) { return f.javaNameOf(name); };
-    d.widen = [](const std::string &v) { return "(long) " + v; };
-    d.table = [](const std::string &table, const std::string &key) {
-        return javaTableFunction(table) + "(" + key + ")";
-    };
-    d.rule = [&f](const std::string &rule, const std::vector<std::string> &a) {
-        if (rule == "state")
-            return javaTableFunction(a.at(0)) + "(" + a.at(1) + ")";
-        if (rule == "mapValues")
-            return CountExpr::called("mapValues", a);
-        if (rule == "imageBytes" || rule == "texImageBytes") {
-            std::vector<std::string> withGL = {"gl"};
-            withGL.insert(withGL.end(), a.begin(), a.end());
-            return CountExpr::called("PixelStore." + rule, withGL);
-        }
-        if (rule == "atLeastOne")
-            return CountExpr::called("PixelStore.atLeastOne", a);
-        if (rule == "targetParameter")
-            return "PixelStore.answer(v -> gl." + a.at(0) + "(" + a.at(1) + ", " + a.at(2) + ", v))";
-        fail(f.where, "no Java form of the count rule " + rule);
-    };
-    return d;
 }
 
 // The statements that refuse a short or missing array before the call.
@@ -200,31 +251,6 @@ std::string tracingMethod(const Native &n)
 }
 
 // A GL constant in Java: its GLEnum name, or its value with the name beside it.
-std::string javaConstant(const Catalogue &cat, const std::string &name)
-{
-    if (cat.constants.has(name))
-        return name;
-    return cat.constants.value(name) + " /* " + name + " */";
-}
-
-std::string javaTables(const Catalogue &cat)
-{
-    std::string out;
-    for (const auto &entry : cat.tables) {
-        const PnameTable &t = entry.second;
-        out += "    private long " + javaTableFunction(t.name) + "(int value) {\n        switch (value) {\n";
-        for (const auto &e : t.entries)
-            out += "        case " + javaConstant(cat, e.first) + ": return " + std::to_string(e.second) + ";\n";
-        for (const auto &q : t.queried)
-            out += "        case " + javaConstant(cat, q.first) + ": return stateValue(" +
-                   javaConstant(cat, q.second) + ");\n";
-        for (const std::string &r : t.refused)
-            out += "        case " + javaConstant(cat, r) + ": return " + std::to_string(kRefused) + ";\n";
-        out += "        default: return " + std::to_string(t.otherwise) + ";\n        }\n    }\n\n";
-    }
-    return out;
-}
-
 const char *kCheckingHelpers = R"java(    // An integer GL state through the wrapped GL; 0 between glBegin and glEnd,
     // where the GL refuses queries and the calls that need the state alike.
     private long stateValue(int state) {
@@ -288,20 +314,6 @@ const char *kCheckingHelpers = R"java(    // An integer GL state through the wra
 
 )java";
 
-// Lines one level deeper: a method's body inside the class.
-std::string indented(const std::string &lines)
-{
-    std::string out;
-    size_t at = 0;
-    while (at < lines.size()) {
-        size_t end = lines.find('\n', at);
-        end = end == std::string::npos ? lines.size() : end + 1;
-        out += "    " + lines.substr(at, end - at);
-        at = end;
-    }
-    return out;
-}
-
 } // namespace
 
 void emitLayers(const Catalogue &cat, const std::string &outDir)
@@ -344,7 +356,7 @@ void emitLayers(const Catalogue &cat, const std::string &outDir)
         "     * @param gl the GL that makes the calls\n     */\n"
         "    public CheckingGL(GLFunc gl) {\n"
         "        this.gl = java.util.Objects.requireNonNull(gl, \"gl\");\n    }\n\n" +
-        kCheckingHelpers + javaTables(cat) +
+        kCheckingHelpers + javaCountTables(cat) +
         "    // Values glGetMap writes, 0 between glBegin and glEnd (the GL refuses both).\n"
         "    private long mapValues(int target, int query) {\n        if (IN_BEGIN.get()[0])\n            return 0;\n" +
         indented(mapValuesBody("long", "int[] order", "gl.glGetMapiv(target, GL_ORDER, order)", javaTableFunction)) +
