@@ -31,6 +31,16 @@ void emitLayers(const Catalogue &cat, const std::string &outDir);
 // tables and the size of an image under the pixel-store state.
 void emitPixelLayout(const Catalogue &cat, const std::string &outDir);
 
+// How a Java GL layer writes a count: long arithmetic over the arguments,
+// the methods javaCountTables declares (count<Table>(int value): kNoCount for what
+// an open table does not list, kRefused for a refused value), stateValue(int),
+// mapValues(int, int) and PixelStore's rules through a GLFunc named gl.
+std::string javaTableFunction(const std::string &table);
+CountExpr::Dialect javaDialect(const Function &f);
+std::string javaCountTables(const Catalogue &cat);
+// Lines one level deeper: a method's body inside the class.
+std::string indented(const std::string &lines);
+
 // The javadoc's sentence of how many elements an array parameter must hold.
 std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p);
 

@@ -9,7 +9,10 @@
 //       OUT_DIR/tests/{GLNativeTable.java,gl_standin.cpp}
 //   glgen modern GL_XML DIRECTIVES CATALOGUE INCLUDE_DIR OUT_DIR
 //       the registry's commands (with the catalogue's core ones) under the directives:
-//       OUT_DIR/gl_modern_header_proof.cpp, OUT_DIR/java/tarvek/{GLCore,GLCompat,GLModernEnum}.java
+//       OUT_DIR/{gl_modern_header_proof.cpp,GLModernKoxJNI_natives.cpp,gl_modern_exports.txt,
+//       gl_modern_hand_pending.txt},
+//       OUT_DIR/java/tarvek/{GLCore,GLCompat,GLModernEnum,GLModernKoxJNI}.java and
+//       OUT_DIR/tests/{GLModernNativeTable.java,gl_modern_standin.cpp}
 //   glgen glu-constants GLU_HEADER OUT_DIR
 //       OUT_DIR/java/tarvek/GLUEnum.java
 #include <iostream>
@@ -18,6 +21,7 @@
 
 #include "catalogue_reader.h"
 #include "emitters.h"
+#include "modern_emitters.h"
 #include "model.h"
 #include "registry_front.h"
 
@@ -76,6 +80,9 @@ int main(int argc, char **argv)
         const std::string &out = args[5];
         emitHeaderProof(modern, out, "gl_modern_header_proof.cpp");
         emitModernJava(modern, modernConstants(reg, modern, classic), out);
+        emitModernNatives(modern, out);
+        emitModernBinding(classic, modern, out);
+        emitModernTestTable(modern, out);
         return 0;
     }
     if (args.size() == 3 && args[0] == "glu-constants") {

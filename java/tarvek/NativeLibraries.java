@@ -33,6 +33,10 @@ final class NativeLibraries {
     static final boolean JNI12 = "true".equals(System.getProperty("tarvek.jni12"));
 
     private static final String[] BASES = {"TarvekKoxGljJNI", "TarvekKoxGLJNI", "TarvekKoxGLUJNI"};
+    // Unpacked only when first loaded, each into a private directory of its
+    // own: the context library it needs is loaded first, and the dynamic
+    // linker takes the loaded one for it.
+    private static final Set<String> LATER = Set.of("TarvekKoxGLModernJNI");
     private static final String PLATFORM = "linux-" + System.getProperty("os.arch");
     private static final String RESOURCES = "/tarvek/native/" + PLATFORM + "/";
     private static final String PREFIX = "tarvek-natives-";
@@ -56,6 +60,9 @@ final class NativeLibraries {
             return;
         if (onLibraryPath(file)) {
             System.loadLibrary(JNI12 ? base + "12" : base);
+        } else if (LATER.contains(base)) {
+            load(BASES[0]);
+            loadAlone(file);
         } else {
             Path dir = unpack();
             if (dir == null)
@@ -119,6 +126,32 @@ final class NativeLibraries {
             UnsatisfiedLinkError error = new UnsatisfiedLinkError(
                     "cannot unpack the native libraries of tarvek into a private directory in " + temp + ": "
                             + e.getMessage());
+            error.initCause(e);
+            throw error;
+        }
+    }
+
+    // One library unpacked into a private directory of its own, loaded, and removed.
+    private static void loadAlone(String file) {
+        Path temp = Paths.get(System.getProperty("java.io.tmpdir"));
+        try (InputStream in = NativeLibraries.class.getResourceAsStream(RESOURCES + file)) {
+            if (in == null)
+                throw notFound(file);
+            Path dir = Files.createTempDirectory(temp, PREFIX);
+            dir.toFile().deleteOnExit();
+            Path target = dir.resolve(file);
+            target.toFile().deleteOnExit();
+            Files.copy(in, target);
+            try {
+                System.load(target.toString());
+            } finally {
+                Files.deleteIfExists(target);
+                Files.deleteIfExists(dir);
+            }
+        } catch (IOException | UncheckedIOException e) {
+            UnsatisfiedLinkError error = new UnsatisfiedLinkError(
+                    "cannot unpack the native library " + file + " of tarvek into a private directory in " + temp
+                            + ": " + e.getMessage());
             error.initCause(e);
             throw error;
         }
