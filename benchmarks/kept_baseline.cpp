@@ -82,6 +82,13 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_arrayElements
     });
 }
 
+// A native of the shape of glVertexPointer's float[] overload that does
+// nothing: the JNI transition a wrapper cannot avoid.
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_emptyPointer(
+    JNIEnv *, jclass, jint, jint, jint, jfloatArray)
+{
+}
+
 // Nanoseconds for n calls of glVertexPointer on the same C array.
 JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_vertexPointerInC(
     JNIEnv *, jclass, jint n)

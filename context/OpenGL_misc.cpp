@@ -23,6 +23,7 @@
 
 #include "glj_internal.h"
 #include "handles.h"
+#include "tarvek_debug.h"
 #include "tarvek_ident.h"
 #include "tarvek_pixel_layout.h"
 #include "xerror.h"
@@ -378,6 +379,8 @@ JNIEXPORT void JNICALL Java_tarvek_GLContext_gljReadPixelGL2AWT__IIIIIII_3B(
     JNIEnv *env, jobject, jint x, jint y, jint width, jint height, jint format, jint type,
     jint buffer, jbyteArray pixels)
 {
+    // Debug messages of the read reach Java after the arrays are released.
+    tarvek::DebugDeferral<true> deferral(env);
     if (!pixels)
         return;
     jsize length = env->GetArrayLength(pixels);
@@ -402,6 +405,8 @@ JNIEXPORT void JNICALL Java_tarvek_GLContext_gljReadPixelGL2AWT__IIIIIII_3B_3I(
     JNIEnv *env, jobject, jint x, jint y, jint width, jint height, jint format, jint type,
     jint buffer, jbyteArray pixels, jintArray argb)
 {
+    // Debug messages of the read reach Java after the arrays are released.
+    tarvek::DebugDeferral<true> deferral(env);
     if (!pixels || !argb)
         return;
     jsize length = env->GetArrayLength(pixels);

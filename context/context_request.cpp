@@ -120,15 +120,6 @@ GLXContext createRequestedContext(Display *display, const XVisualInfo *vi, GLXCo
     return create(display, config, share, direct, attributes);
 }
 
-namespace {
-
-// What the GL of the current context tells of itself.
-struct Granted {
-    int major = 0, minor = 0, profile = 0;
-    bool debug = false, forwardCompatible = false;
-    int samples = 0, depthBits = 0;
-};
-
 // Asks only what the context's version and profile answer without a GL
 // error, so that a debug context reports nothing of ours. Bound through the
 // resolver: a stand-in GL may lack any of them.
@@ -173,6 +164,8 @@ bool queryGranted(Granted &g)
     }
     return true;
 }
+
+namespace {
 
 // The most of a visual attribute that any GL visual of the default screen has.
 int mostOffered(Display *display, int attribute)

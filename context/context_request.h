@@ -43,6 +43,18 @@ GLXFBConfig configOfVisual(Display *display, const XVisualInfo *vi);
 GLXContext createRequestedContext(Display *display, const XVisualInfo *vi, GLXContext share,
                                   Bool direct, const ContextRequest &request);
 
+/* What the GL of the current context tells of itself; profile is the GLX
+ * profile bit. */
+struct Granted {
+    int major = 0, minor = 0, profile = 0;
+    bool debug = false, forwardCompatible = false;
+    int samples = 0, depthBits = 0;
+};
+
+/* Reads it with queries that raise no GL error in any version or profile;
+ * false when the GL tells no version. */
+bool queryGranted(Granted &g);
+
 /* Reads what the GL of the current context granted (version, profile,
  * flags, samples, depth bits) into the object's fields, where it has them. */
 void writeGrantedContext(JNIEnv *env, jobject obj, jclass clazz);

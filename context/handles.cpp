@@ -94,6 +94,17 @@ GljContextRef gljHandlesByContext(GljHandle handle)
     return table().find(handle, Kind::Context);
 }
 
+GljContextRef gljHandlesByGLX(GLXContext context)
+{
+    GljContextRef found;
+    if (context)
+        table().forEach(Kind::Context, [&](jint, const GljContextRef &entry) {
+            if (entry->context == context)
+                found = entry;
+        });
+    return found;
+}
+
 // The references handed back close the connection, if last, outside the table's lock.
 void gljHandlesRemove(const GljContextRef &entry)
 {

@@ -54,6 +54,9 @@ GljContextRef gljHandlesByDisplay(GljHandle handle);
 /* The context a context handle names; null for 0 or a handle the table does not know. */
 GljContextRef gljHandlesByContext(GljHandle handle);
 
+/* The open context whose GLX context this is; null for one the table does not know. */
+GljContextRef gljHandlesByGLX(GLXContext context);
+
 /* Forgets both handles of a context; references still held keep it alive. */
 void gljHandlesRemove(const GljContextRef &entry);
 

@@ -96,6 +96,7 @@ std::string emitBlockPath(const Native &n, const Param &p, const PnameTable &t)
     const std::string value = argName(f, p.countArgs.at(0));
     const std::string block = "block_" + p.javaName;
     std::string out = "    if (__builtin_expect(count_" + p.javaName + " < 0, 0)) {\n";
+    out += "        tarvek::DebugDeferral<true> deferral_" + p.javaName + "(env);\n";
     out += std::string("        tarvek::Block<") + jniElementOfLetter(n.elementLetter(p)) + "> " + block + ";\n";
     out += "        if (!" + block + ".take(env, " + p.javaName + ", " + (p.input ? "true" : "false") +
            ", count_" + p.javaName + ", tarvek_state_" + t.name + "(" + value + "), " +
@@ -139,7 +140,7 @@ std::string emitLinked(const Catalogue &cat, const Native &n)
     for (size_t i = 0; i < f.params.size(); i++)
         call += (i ? ", " : "") + std::string("(") + f.params[i].cType + ")" + f.params[i].javaName;
     return "JNIEXPORT " + n.jniResult() + " JNICALL " + n.exportName(cat.javaClass) + "(" + jniParams(n, true) +
-           ")\n{\n    const GLubyte *text = " + f.name + "(" + call +
+           ")\n{\n    tarvek::DebugDeferral<true> deferral(env);\n    const GLubyte *text = " + f.name + "(" + call +
            ");\n    return env->NewStringUTF(text ? (const char *)text : _gl_n_a_string);\n}\n\n";
 }
 
@@ -173,7 +174,16 @@ std::string emitKeptPointerCall(const Native &n, const Param &kept)
 {
     const Function &f = *n.f;
     requireOnlyArrayAndNoResult(f, kept, "a kept pointer");
-    return "    tarvek::hand::setPointer(env, \"" + f.name + "\", " + kept.javaName + ", '" +
+    // The format the call gives, so that the state need not ask the GL for it
+    // where the call evidently took it; -1 where the call has no such argument.
+    auto arg = [&](const char *name) {
+        for (const Param &p : f.params)
+            if (p.name == name)
+                return "jint(" + p.javaName + ")";
+        return std::string("-1");
+    };
+    return "    tarvek::hand::setPointer(env, \"" + f.name + "\", \"" + kept.javaName + "\", {" +
+           arg("size") + ", " + arg("type") + ", " + arg("stride") + "}, " + kept.javaName + ", '" +
            n.elementLetter(kept) + "', [&](const void *memory) {\n        " +
            entryCall(f, [](const Param &) { return std::string("memory"); }) + ";\n    });\n";
 }
@@ -228,6 +238,28 @@ std::string emitMarshalledCall(const Catalogue &cat, const Native &n)
     return out;
 }
 
+// A debug message goes to Java from inside the GL call that raised it, unless
+// the wrapper defers it to its end: one that holds a critical region (JNI
+// 1.2 arrays), or that makes JNI calls after GL calls of its own (state
+// queries, hand-written and kept paths, a text result; the block path of an
+// open pname table defers on its own). A wrapper of plain values pays nothing.
+std::string debugDeferral(const Native &n)
+{
+    const Function &f = *n.f;
+    bool own = f.hand || f.linked || f.keptPointer() != nullptr, arrays = false;
+    for (const Param &p : f.params) {
+        if (!p.isArray())
+            continue;
+        arrays = true;
+        own = own || p.pixels() || p.queried();
+    }
+    if (own)
+        return "    tarvek::DebugDeferral<true> deferral(env);\n";
+    if (arrays)
+        return "    tarvek::DebugDeferral<TARVEK_JNI12 != 0> deferral(env);\n";
+    return "";
+}
+
 std::string emitWrapper(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
@@ -243,6 +275,7 @@ std::string emitWrapper(const Catalogue &cat, const Native &n)
     out += "    Entry entry = boundEntry(__func_ptr__, \"" + f.name + "\");\n";
     out += "    if (!entry)\n        return" + missingResult(f) + ";\n";
     const Param *kept = f.keptPointer();
+    out += debugDeferral(n);
     out += f.hand ? emitHandCall(n) : kept ? emitKeptPointerCall(n, *kept) : emitMarshalledCall(cat, n);
     return out + "}\n\n";
 }

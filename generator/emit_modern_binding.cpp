@@ -72,6 +72,14 @@ std::string checks(const Native &n)
             // The GL writes one pointer, which the library answers as an array.
             out += "        ArgumentChecks.array(" + call + ", " + param + ", " + p.javaName + " == null ? -1 : " +
                    p.javaName + ".length, 1, false);\n";
+        } else if (lentAsBuffer(n, p) && f.hand) {
+            // The hand-written natives use direct buffers in place only.
+            out += "        ArgumentChecks.direct(" + call + ", " + param + ", " + p.javaName + ", " +
+                   (p.nullable ? "true" : "false") + ");\n";
+            if (p.size)
+                out += "        ArgumentChecks.bufferBytes(" + call + ", " + param + ", " + p.javaName + ", " +
+                       javaCount(f, p) + ", " + (p.nullable ? "true" : "false") + ", " + (p.input ? "false" : "true") +
+                       ");\n";
         } else if (p.kept && !p.size && !n.asOffset(p)) {
             // The draws that read a kept pointer check what they read.
             const std::string nullable = p.nullable ? "true" : "false";
@@ -123,6 +131,9 @@ std::string nativeArguments(const Native &n)
                                        : strings->javaName + "Packed.lengths";
         if (n.asOffset(p)) {
             add(value);
+        } else if (lentAsBuffer(n, p) && f.hand) {
+            add(value);
+            add("BufferAddress.where(" + value + ")");
         } else if (lentAsBuffer(n, p)) {
             if (p.kept)
                 add(value);
@@ -188,7 +199,13 @@ std::string method(const Native &n)
         if (!p.internal)
             out += paramDoc(n, p);
     out += resultDoc(f);
-    out += "     */\n    public " + n.javaDeclaration() + " {\n" + checks(n);
+    out += "     */\n    public " + n.javaDeclaration() + " {\n";
+    if (f.hand && !handWritten(n)) {
+        out += "        throw new UnsupportedOperationException(\"" + f.name +
+               ": this binding does not take this form of the call\");\n    }\n\n";
+        return out;
+    }
+    out += checks(n);
     out += std::string("        ") + (f.result == Result::Void ? "" : "return ") + modernNativeName(f) + "(" +
            nativeArguments(n) + ");\n    }\n\n";
     std::string params;

@@ -166,18 +166,12 @@ void emitModernNatives(const Catalogue &cat, const std::string &outDir)
                       "// The natives of GLModernKoxJNI.\n"
                       "#include <jni.h>\n\n#include <atomic>\n#include <cstdint>\n\n"
                       "#include <GL/gl.h>\n#include <GL/glext.h>\n\n"
-                      "#include \"lazy_binding.h\"\n#include \"modern_natives.h\"\n#include \"tarvek_lend.h\"\n\n"
+                      "#include \"debug_output.h\"\n#include \"lazy_binding.h\"\n#include \"modern_kept.h\"\n"
+                      "#include \"modern_natives.h\"\n#include \"tarvek_lend.h\"\n\n"
                       "extern \"C\" {\n\n";
     std::string exports;
-    std::string handOut;
-    for (const Native &n : natives(cat)) {
-        if (n.f->hand) {
-            // Their tarvek::hand functions come with the client-array and
-            // debug-output work; until then these natives are not built.
-            handOut += modernExport(n, cat.javaClass) + "\n";
-            out += "#ifdef TARVEK_MODERN_HAND\n" + emitNative(cat, n) + "#endif\n\n";
-            continue;
-        }
+    // A [hand] native in a shape no hand function takes is not declared.
+    for (const Native &n : declaredNatives(cat)) {
         out += emitNative(cat, n);
         exports += modernExport(n, cat.javaClass) + "\n";
     }
@@ -185,7 +179,6 @@ void emitModernNatives(const Catalogue &cat, const std::string &outDir)
     writeFile(outDir + "/GLModernKoxJNI_natives.cpp", out);
     writeFile(outDir + "/gl_modern_exports.txt",
               "Java_tarvek_BufferAddress_nativeAddress\n" + exports);
-    writeFile(outDir + "/gl_modern_hand_pending.txt", handOut);
 }
 
 } // namespace glgen

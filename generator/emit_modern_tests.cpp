@@ -61,7 +61,7 @@ bool tabled(const Native &n)
     if (f.hand || f.classic)
         return false;
     for (const Param &p : f.params)
-        if (!p.internal && !n.asOffset(p) && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(f, p))
+        if (!p.internal && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(f, p))
             return false;
     return true;
 }
@@ -156,13 +156,11 @@ std::string emitStandIn(const Function &f)
         } else if (p.kind == Kind::StringArray) {
             out += "    record_.strs(" + p.size->cpp(naming) + ", " + v + ", " + (lengths ? lengths->javaName : "nullptr") +
                    ");\n";
-        } else if (!p.offsetTarget.empty() && p.input) {
-            // The row's offset, above 2^32, where no memory of the process lies.
-            out += "    if (((uintptr_t)" + v + " & ~(uintptr_t)0xfff) == 0x123456789000ull)\n        record_.pointer(" + v +
-                   ");\n    else\n    ";
-            out += "    record_.in(" + v + ", " + p.size->cpp(naming) +
-                   (p.kind == Kind::Untyped ? "" : " * (long long)sizeof(" + p.glType + ")") + ");\n";
         } else if (p.isArray()) {
+            // An offset row's value, above 2^32, where no memory of the process lies.
+            if (!p.offsetTarget.empty())
+                out += "    if (((uintptr_t)" + v + " & ~(uintptr_t)0xfff) == 0x123456789000ull)\n        record_.pointer(" +
+                       v + ");\n    else\n    ";
             std::string bytes = p.size->cpp(naming) + (p.kind == Kind::Untyped ? "" : " * (long long)sizeof(" + p.glType + ")");
             out += p.input ? "    record_.in(" + v + ", " + bytes + ");\n"
                            : "    record_.out(" + v + ", " + bytes + ", " + std::to_string(i + 1) + ");\n";
@@ -189,10 +187,10 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
                        "final class GLModernNativeTable {\n    private GLModernNativeTable() {\n    }\n\n"
                        "    static List<ModernNativeRow> rows() {\n        List<ModernNativeRow> rows = new ArrayList<>();\n";
     std::string untabled;
-    for (const Native &n : natives(cat)) {
+    for (const Native &n : declaredNatives(cat)) {
         if (tabled(n))
             java += emitRow(n);
-        else if (!n.f->hand)
+        else
             untabled += modernExport(n, cat.javaClass) + "\n";
     }
     java += "        return rows;\n    }\n}\n";

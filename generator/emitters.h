@@ -27,6 +27,8 @@ void emitJava(const Catalogue &cat, const std::string &outDir);
 void emitTestTable(const Catalogue &cat, const std::string &outDir);
 // OUT/java/tarvek/CheckingGL.java and TracingGL.java: GLFuncs that wrap another.
 void emitLayers(const Catalogue &cat, const std::string &outDir);
+// OUT/java/tarvek/{CheckingGLModern,TracingGLModern}.java: the layers of GLCompat.
+void emitModernLayers(const Catalogue &classic, const Catalogue &modern, const std::string &outDir);
 // OUT/tarvek_pixel_layout.h and OUT/java/tarvek/PixelLayout.java: the pixel
 // tables and the size of an image under the pixel-store state.
 void emitPixelLayout(const Catalogue &cat, const std::string &outDir);

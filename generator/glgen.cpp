@@ -9,10 +9,10 @@
 //       OUT_DIR/tests/{GLNativeTable.java,gl_standin.cpp}
 //   glgen modern GL_XML DIRECTIVES CATALOGUE INCLUDE_DIR OUT_DIR
 //       the registry's commands (with the catalogue's core ones) under the directives:
-//       OUT_DIR/{gl_modern_header_proof.cpp,GLModernKoxJNI_natives.cpp,gl_modern_exports.txt,
-//       gl_modern_hand_pending.txt},
-//       OUT_DIR/java/tarvek/{GLCore,GLCompat,GLModernEnum,GLModernKoxJNI}.java and
-//       OUT_DIR/tests/{GLModernNativeTable.java,gl_modern_standin.cpp}
+//       OUT_DIR/{gl_modern_header_proof.cpp,GLModernKoxJNI_natives.cpp,gl_modern_exports.txt},
+//       OUT_DIR/java/tarvek/{GLCore,GLCompat,GLModernEnum,GLModernKoxJNI}.java,
+//       OUT_DIR/java/tarvek/{CheckingGLModern,TracingGLModern}.java and
+//       OUT_DIR/tests/{GLModernNativeTable.java,gl_modern_standin.cpp,GLCompatOverGLFunc.java}
 //   glgen glu-constants GLU_HEADER OUT_DIR
 //       OUT_DIR/java/tarvek/GLUEnum.java
 #include <iostream>
@@ -83,6 +83,7 @@ int main(int argc, char **argv)
         emitModernNatives(modern, out);
         emitModernBinding(classic, modern, out);
         emitModernTestTable(modern, out);
+        emitModernLayers(classic, modern, out);
         return 0;
     }
     if (args.size() == 3 && args[0] == "glu-constants") {

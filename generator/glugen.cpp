@@ -79,6 +79,10 @@ std::string emitNative(const glgen::Catalogue &cat, const Native &n)
     for (size_t i = 0; i < f.params.size(); ++i)
         o << ", " << n.jniType(f.params[i]) << " p" << i;
     o << ")\n{\n";
+    // GLU's own GL calls may raise debug messages inside a critical region or
+    // before the native's next JNI call: they reach Java at the native's end.
+    if (usesEnv)
+        o << "    tarvek::DebugDeferral<true> deferral(env);\n";
     std::string ret = f.result == Result::Void ? "" : "return ";
     std::string element = n.letter ? glgen::jniElementOfLetter(n.letter) : "";
 

@@ -1,5 +1,7 @@
 #include "modern_crossing.h"
 
+#include <map>
+
 #include "jni_names.h"
 
 namespace glgen {
@@ -19,6 +21,9 @@ std::vector<Crossing> crossings(const Native &n, const Param &p)
     if (p.kind == Kind::UntypedArrayOfArrays)
         return {{n.nativeType(p), "jobjectArray", n.asBuffer(p) ? "[Ljava/nio/Buffer;" : std::string("[[") + n.letter,
                  p.javaName}};
+    if (lentAsBuffer(n, p) && f.hand)
+        return {{"java.nio.Buffer", "jobject", "Ljava/nio/Buffer;", p.javaName + "Buffer"},
+                {"long", "jlong", "J", p.javaName}};
     if (lentAsBuffer(n, p)) {
         std::vector<Crossing> out;
         if (p.kept)
@@ -51,6 +56,28 @@ std::vector<Crossing> crossings(const Native &n, const Param &p)
     fail(f.where, f.name + " " + p.name + ": no crossing of this kind in the modern natives");
 }
 
+bool handWritten(const Native &n)
+{
+    const Function &f = *n.f;
+    if (!f.hand)
+        return false;
+    // The pointer the GL answers is the Java array the mirror lent; no
+    // function answers it yet.
+    if (f.name == "glGetVertexAttribPointerv")
+        return false;
+    // The classic ones take arrays only, as GLFuncKoxJNI's natives.
+    if (f.classic)
+        return n.shape == Shape::Array;
+    if (n.shape != Shape::Buffer)
+        return true;
+    // In buffers, the hand functions take untyped data: a kept pointer, or
+    // the indices of an element draw.
+    for (const Param &p : f.params)
+        if (n.asBuffer(p) && p.kind != Kind::Untyped)
+            return false;
+    return true;
+}
+
 std::string modernNativeName(const Function &f)
 {
     return "n" + f.name;
@@ -62,6 +89,22 @@ std::string modernDescriptor(const Native &n)
     for (const Param &p : n.f->params)
         for (const Crossing &c : crossings(n, p))
             out += c.descriptor;
+    return out;
+}
+
+std::vector<Native> declaredNatives(const Catalogue &cat)
+{
+    std::vector<Native> out;
+    for (const Native &n : natives(cat))
+        if (!n.f->hand || handWritten(n))
+            out.push_back(n);
+    // A name declared once is exported by its short JNI name (a classic
+    // entry point's only native here is its Buffer shape).
+    std::map<const Function *, int> count;
+    for (const Native &n : out)
+        count[n.f]++;
+    for (Native &n : out)
+        n.overloadedName = count[n.f] > 1;
     return out;
 }
 

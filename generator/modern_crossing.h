@@ -23,6 +23,13 @@ struct Crossing {
 };
 
 std::vector<Crossing> crossings(const Native &n, const Param &p);
+// A [hand] native whose function of tarvek::hand exists: the shapes the
+// hand-written kept pointers, draws and callback take (direct buffers of
+// untyped data, arrays, offsets).
+bool handWritten(const Native &n);
+// The natives GLModernKoxJNI declares, in catalogue order, each marked
+// overloaded where another one has its name.
+std::vector<Native> declaredNatives(const Catalogue &cat);
 // The Java name of the native of an entry point ("nglUniform4f").
 std::string modernNativeName(const Function &f);
 // The native's parameter descriptor, and its JNI export name for javaClass.

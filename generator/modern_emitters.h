@@ -8,9 +8,9 @@
 
 namespace glgen {
 
-// OUT/GLModernKoxJNI_natives.cpp, OUT/gl_modern_exports.txt (the exports of
-// the library, one a line) and OUT/gl_modern_hand_pending.txt (the natives of
-// [hand] entry points, left out of the build until their hand functions exist).
+// OUT/GLModernKoxJNI_natives.cpp and OUT/gl_modern_exports.txt (the exports
+// of the library, one a line). A [hand] native in a shape no hand function
+// takes is left out, and its Java method refuses the call.
 void emitModernNatives(const Catalogue &cat, const std::string &outDir);
 // OUT/java/tarvek/GLModernKoxJNI.java: the classic methods handed to a
 // GLFuncKoxJNI, every other one checked in Java before its native.

@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include "tarvek_debug.h"
 #include "tarvek_glj.h"
 #include "tarvek_ident.h"
 #include "lazy_binding.h"

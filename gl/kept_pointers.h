@@ -30,19 +30,33 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "kept_state.h"
 #include "tarvek_glj.h"
+#include "tarvek_kept.h"
 
 namespace tarvek::hand {
 
-// A pointer call: call(memory) makes the GL call with the memory of a new
-// binding of array (null for a null array), then the mirror is read back, so
-// that a call the GL refused changes nothing and a replaced binding is
-// dropped. func names the call in what it throws.
-template <typename Call>
-void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call call)
+// The bound entry point as its own type.
+template <typename Entry>
+Entry as(TarvekGLProc entry)
 {
-    kept::Held state = kept::findOrCreate(env);
+    return reinterpret_cast<Entry>(entry);
+}
+
+// The client array a pointer call of the classic surface sets (TARVEK_KEPT_*),
+// or -1 for glInterleavedArrays, which sets several with their enables.
+int pointerArray(const char *func);
+
+// A pointer call of array which (TARVEK_KEPT_*): call(memory) makes the GL
+// call with the memory of a new binding of array (null for a null array),
+// then what the call could change is read back, so that a call the GL
+// refused changes nothing and a replaced binding is dropped; format is what
+// the call gives. func and param name the call and its array in what it
+// throws (a Java array while a buffer is bound to GL_ARRAY_BUFFER).
+template <typename Call>
+void keepPointer(JNIEnv *env, const char *func, const char *param, int which,
+                 TarvekKeptFormat format, jarray array, char letter, Call call)
+{
+    kept::Held state(tarvekKeptHold(env));
     if (!state) {
         // No GLX context (another kind may be current) or no memory to keep:
         // the GL is handed nothing it could keep.
@@ -50,12 +64,45 @@ void setPointer(JNIEnv *env, const char *func, jarray array, char letter, Call c
             call(nullptr);
         return;
     }
-    kept::Binding *binding = kept::newBinding(env, *state, array, letter, func);
-    if (array && !binding)
+    const void *memory = nullptr;
+    if (!tarvekKeptPoint(env, state.get(), func, param, array, letter, &memory))
         return;
-    call(binding ? binding->memory : nullptr);
-    kept::sync(env, *state);
+    call(memory);
+    if (which < 0)
+        tarvekKeptFollow(env, state.get(), TARVEK_KEPT_EVERYTHING, 0);
+    else
+        tarvekKeptFollowPointer(env, state.get(), which, &format);
 }
+
+// The generated pointer calls of the classic surface.
+template <typename Call>
+void setPointer(JNIEnv *env, const char *func, const char *param, TarvekKeptFormat format,
+                jarray array, char letter, Call call)
+{
+    // Each wrapper's lambda is a type of its own: this is that wrapper's array.
+    static const int which = pointerArray(func);
+    keepPointer(env, func, param, which, format, array, letter, call);
+}
+
+// A call that changes which arrays the GL reads (change and which as
+// tarvekKeptFollow takes them); the mirror follows the GL.
+template <typename Call>
+void followCall(JNIEnv *env, int change, int which, Call call)
+{
+    kept::Held state(tarvekKeptHold(env));
+    call();
+    if (state)
+        tarvekKeptFollow(env, state.get(), change, which);
+}
+
+// The indices to hand the GL for an element draw of e, its vertices brought
+// over: the library's copy of a Java array's, a direct buffer's memory, or
+// the offset into the element array buffer (e's array and memory null);
+// false with an exception pending. A Java array or direct buffer while a
+// buffer is bound to GL_ELEMENT_ARRAY_BUFFER is refused, and null with none
+// bound is a NullPointerException.
+bool elementIndices(JNIEnv *env, const char *func, jobject given, const TarvekKeptElements &e,
+                    const void **indices);
 
 // Declarations follow the rule above, one per [hand] entry point of the
 // catalogue; a declaration the generated code needs but this header lacks is

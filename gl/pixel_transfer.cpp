@@ -5,7 +5,10 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include <GL/glext.h>
+
 #include "gl_queries.h"
+#include "tarvek_kept.h"
 #include "tarvek_lend.h"
 #include "tarvek_pixel_layout.h"
 
@@ -37,11 +40,16 @@ GLint levelParameter(jint target, jint level, GLenum pname)
     return value;
 }
 
+// Whether the transfer being checked writes client memory: holds follows
+// the imageBytes of its own call, made for its argument.
+thread_local bool packing = false;
+
 } // namespace
 
 jlong imageBytes(bool pack, int dimensions, jint width, jint height, jint depth, jint format,
                  jint type)
 {
+    packing = pack;
     const bool threeD = dimensions == 3;
     return pixel::transferBytes(
         dimensions, integer(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH),
@@ -73,6 +81,12 @@ jint targetParameter(std::atomic<TargetQuery> &cache, const char *name, jint tar
 bool holds(JNIEnv *env, jarray array, jlong bytes, int elementSize, bool nullable,
            const char *func, const char *param, jint format, jint type)
 {
+    // With a pixel buffer bound the GL takes the pointer for an offset into
+    // it: null is offset 0, and a Java array's address would be a wild one.
+    const unsigned target = packing ? GL_PIXEL_PACK_BUFFER : GL_PIXEL_UNPACK_BUFFER;
+    const unsigned binding = packing ? GL_PIXEL_PACK_BUFFER_BINDING : GL_PIXEL_UNPACK_BUFFER_BINDING;
+    if (tarvekKeptBoundBuffer(env, binding) != 0)
+        return tarvekKeptRefuseBound(env, func, param, array, target, binding);
     char text[256];
     if (bytes < 0) {
         if (array == nullptr && nullable)

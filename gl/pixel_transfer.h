@@ -2,8 +2,9 @@
 // the pixel-store state of the current context, and the check of the Java
 // array against it, made before any array is pinned.
 //
-// Pixel buffer objects are not looked at: a transfer is sized as if none
-// were bound to GL_PIXEL_PACK_BUFFER or GL_PIXEL_UNPACK_BUFFER.
+// With a buffer bound to GL_PIXEL_PACK_BUFFER or GL_PIXEL_UNPACK_BUFFER the
+// GL reads or writes that buffer: a Java array is refused then, and null
+// passes as the offset 0.
 #ifndef TARVEK_PIXEL_TRANSFER_H
 #define TARVEK_PIXEL_TRANSFER_H
 
@@ -38,8 +39,11 @@ inline jint atLeastOne(jint value)
 
 // True when the array holds bytes in elements of elementSize bytes. Else it
 // throws: ArrayIndexOutOfBoundsException for a short array, NullPointerException
-// for a null one the GL would use (null passes where nullable: no data), and
-// IllegalArgumentException for a layout it does not know.
+// for a null one the GL would use (null passes where nullable: no data, and
+// where a pixel buffer is bound: its offset 0), IllegalArgumentException for
+// a layout it does not know, and IllegalStateException for a Java array while
+// a pixel buffer of the transfer's direction is bound. bytes comes from
+// imageBytes or texImageBytes, made for this call.
 bool holds(JNIEnv *env, jarray array, jlong bytes, int elementSize, bool nullable,
            const char *func, const char *param, jint format, jint type);
 

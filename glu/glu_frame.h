@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tarvek_debug.h"
 #include "tarvek_glj.h"
 #include "tarvek_handle_table.h"
 #include "tarvek_lend.h"

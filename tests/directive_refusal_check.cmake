@@ -42,7 +42,7 @@ foreach(case IN LISTS cases)
     endif()
   endif()
   set(dir ${WORK}/${number})
-  file(MAKE_DIRECTORY ${dir}/java/tarvek)
+  file(MAKE_DIRECTORY ${dir}/java/tarvek ${dir}/tests)
   file(WRITE ${dir}/gl.directives "${changed}")
   execute_process(COMMAND ${GLGEN} modern ${GL_XML} ${dir}/gl.directives ${CATALOGUE} ${INCLUDE_DIR} ${dir}
     RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -54,7 +54,7 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 # The directives as they are go through.
-file(MAKE_DIRECTORY ${WORK}/as_is/java/tarvek)
+file(MAKE_DIRECTORY ${WORK}/as_is/java/tarvek ${WORK}/as_is/tests)
 execute_process(COMMAND ${GLGEN} modern ${GL_XML} ${DIRECTIVES} ${CATALOGUE} ${INCLUDE_DIR} ${WORK}/as_is
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

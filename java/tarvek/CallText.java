@@ -44,6 +44,16 @@ final class CallText {
      */
     CallText arg(String name, Object value) {
         StringBuilder s = next(name);
+        if (value instanceof String) {
+            s.append('"').append(value).append('"');
+            return this;
+        }
+        if (value instanceof java.nio.Buffer) {
+            java.nio.Buffer b = (java.nio.Buffer) value;
+            s.append(bufferKind(b)).append("[position=").append(b.position()).append(", remaining=")
+                    .append(b.remaining()).append(b.isDirect() ? ", direct]" : "]");
+            return this;
+        }
         if (value == null || !value.getClass().isArray()) {
             s.append(value);
             return this;
@@ -65,6 +75,14 @@ final class CallText {
             s.append(", ...");
         s.append('}');
         return this;
+    }
+
+    // The buffer's kind as its public class names it: FloatBuffer, not HeapFloatBuffer.
+    private static String bufferKind(java.nio.Buffer b) {
+        for (Class<?> c = b.getClass(); c != null; c = c.getSuperclass())
+            if (c.getPackageName().equals("java.nio") && java.lang.reflect.Modifier.isPublic(c.getModifiers()))
+                return c.getSimpleName();
+        return "Buffer";
     }
 
     private static String typeName(Class<?> element) {

@@ -917,16 +917,22 @@ public class GLContext implements AutoCloseable {
     }
 
     /**
-     * Whether the GL's lookup gives an address for the named entry point, for
-     * example "glTexImage3DEXT". Some GL libraries hand out an address for any
-     * name; whether the GL really supports the function is told by its version
-     * and extension strings.
+     * Whether the GL of the context current on the calling thread offers the
+     * named entry point, for example "glCreateShader": its version and
+     * profile have it by the Khronos registry's features (a core profile lacks
+     * what it removed, such as "glBegin"), or one of the extensions it names
+     * provides it. Unlike {@link #gljTestGLProc}, which asks the GL's lookup
+     * (and some lookups hand out an address for any name), this tells what
+     * the context can really call. What a context offers is read at its first
+     * question and kept until it is destroyed.
      *
      * @param name the entry point
-     * @return true when the lookup gives an address
+     * @return false when no context opened by this class is current on the
+     *         calling thread, or when its GL lacks the entry point
+     * @throws NullPointerException when name is null
      */
     public static boolean isFunctionAvailable(String name) {
-        return gljTestGLProc(name, false);
+        return gljIsFunctionAvailableNative(Objects.requireNonNull(name, "name"));
     }
 
     /**
@@ -1089,4 +1095,23 @@ public class GLContext implements AutoCloseable {
     public native void gljCpyOffScrnImg2Buffer(int width, int height, int format, byte[] dest);
 
     private native boolean gljSwapIntervalNative(int display, int interval);
+
+    private static native boolean gljIsFunctionAvailableNative(String name);
+
+    // A checking layer follows the debug messages of the current context (or
+    // stops); false when its GL has no debug output.
+    static native boolean gljDebugCheckingNative(boolean on);
+
+    // The errors and messages of high severity the GL raised on this thread
+    // since the last take, one a line; null for none.
+    static native String gljDebugTakeErrorsNative();
+
+    // Before a checked call of the named entry point: negative for a call
+    // that must not be made (-1 no context current, -2 not offered, -3
+    // removed by the core profile), else flags (1 a core profile, 2 a debug
+    // context whose errors gljDebugTakeErrorsNative gives).
+    static native int gljCheckCallNative(String name);
+
+    // "OpenGL 4.5 core profile": the current context's GL, for messages.
+    static native String gljDescribeCurrentGLNative();
 }

@@ -1,8 +1,14 @@
 package tarvek;
 
 /**
- * Receives the messages of a GL's debug output, set with
- * {@link GLCore#glDebugMessageCallback(GLDebugListener)}.
+ * Receives the GL's debug messages of a context, set with
+ * {@link GLCore#glDebugMessageCallback(GLDebugListener)} while the context is
+ * current. The library holds the listener until another one replaces it,
+ * null clears it, or the context is destroyed; while one is set the GL calls
+ * back synchronously, so a message arrives on the thread whose call raised
+ * it, before that call returns. An exception the listener throws leaves that
+ * call. A listener must not call the GL: it may run from inside the GL call
+ * that raised the message.
  */
 @FunctionalInterface
 public interface GLDebugListener {
@@ -13,7 +19,7 @@ public interface GLDebugListener {
      * @param type what it is about, such as {@code GL_DEBUG_TYPE_ERROR}
      * @param id its number, within its source and type
      * @param severity {@code GL_DEBUG_SEVERITY_HIGH} to {@code GL_DEBUG_SEVERITY_NOTIFICATION}
-     * @param message its text
+     * @param message the GL's own text
      */
     void message(int source, int type, int id, int severity, String message);
 }

@@ -57,7 +57,8 @@
  * <li>{@code CheckingGL} adds the rest: pixel transfers against the
  *     pixel-store state, and {@code glGetError} after every call, thrown as
  *     a {@code GLException} that names the call, its arguments and the
- *     error.</li>
+ *     error; a call on a thread with no context current, which the GL would
+ *     drop without a word, throws {@code IllegalStateException}.</li>
  * <li>The Java classes check their own arguments and state where the
  *     mistake is made: {@code IllegalArgumentException} for a bad size or a
  *     short array, {@code IllegalStateException} for a call in the wrong

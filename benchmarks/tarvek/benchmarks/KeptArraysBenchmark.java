@@ -26,6 +26,8 @@ public final class KeptArraysBenchmark {
 
     private static native long vertexPointerInC(int n);
 
+    private static native void emptyPointer(int size, int type, int stride, float[] pointer);
+
     /** Points of a 16 x 16 view, xy pairs, as the C side makes them. */
     private static float[] points(int vertices) {
         float[] xy = new float[2 * vertices];
@@ -63,6 +65,29 @@ public final class KeptArraysBenchmark {
                 fromJava / fromC);
     }
 
+    /**
+     * A pointer call against its floor: an empty native of the same shape
+     * plus the C call, each the best of the rounds.
+     */
+    private static void pointerAgainstFloor(float[] xy) {
+        int n = 200_000;
+        double wrapper = best(k -> {
+            long t0 = System.nanoTime();
+            for (int i = 0; i < k; i++)
+                gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy);
+            return System.nanoTime() - t0;
+        }, n);
+        double empty = best(k -> {
+            long t0 = System.nanoTime();
+            for (int i = 0; i < k; i++)
+                emptyPointer(2, GLEnum.GL_FLOAT, 0, xy);
+            return System.nanoTime() - t0;
+        }, n);
+        double c = best(KeptArraysBenchmark::vertexPointerInC, n);
+        System.out.printf("  glVertexPointer float[]: wrapper %.1f ns, empty native %.1f ns, C %.1f ns,"
+                + " wrapper/(empty + C) %.2f (goal 3)%n", wrapper, empty, c, wrapper / (empty + c));
+    }
+
     public static void main(String[] args) {
         System.load(System.getProperty("tarvek.bench.baseline"));
         try (GLContext context = new GLContext().setOffscreen(true).setSize(16, 16)) {
@@ -97,6 +122,7 @@ public final class KeptArraysBenchmark {
             float[] xy = points(3);
             compare("glVertexPointer", 200_000, () -> gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy),
                     KeptArraysBenchmark::vertexPointerInC);
+            pointerAgainstFloor(xy);
         }
     }
 }

@@ -370,15 +370,19 @@ class CheckingGLTest extends GlxContextTest {
         GLFunc shared = new CheckingGL(recorder.gl);
         CountDownLatch begun = new CountDownLatch(1);
         CountDownLatch checked = new CountDownLatch(1);
+        // The checks need a current context on each thread, whatever GL they wrap.
         Thread drawing = new Thread(() -> {
-            shared.glBegin(GL_POINTS);
-            begun.countDown();
-            try {
-                checked.await(10, TimeUnit.SECONDS);
-            } catch (InterruptedException e) {
-                Thread.currentThread().interrupt();
+            try (GLContext own = new GLContext().setOffscreen(true).setSize(4, 4)) {
+                own.open();
+                shared.glBegin(GL_POINTS);
+                begun.countDown();
+                try {
+                    checked.await(10, TimeUnit.SECONDS);
+                } catch (InterruptedException e) {
+                    Thread.currentThread().interrupt();
+                }
+                shared.glEnd();
             }
-            shared.glEnd();
         });
         drawing.start();
         assertTrue(begun.await(10, TimeUnit.SECONDS));
@@ -389,6 +393,44 @@ class CheckingGLTest extends GlxContextTest {
             checked.countDown();
             drawing.join();
         }
+    }
+
+    /** Calls on a thread with no context current, each with its message. */
+    static Stream<Arguments> callsWithoutContext() {
+        return Stream.of(
+                Arguments.of("glEnable(cap=0x0B71): no GL context is current on this thread",
+                        (Consumer<GLFunc>) g -> g.glEnable(GL_DEPTH_TEST)),
+                Arguments.of("glGetError(): no GL context is current on this thread",
+                        (Consumer<GLFunc>) GLFunc::glGetError),
+                // Before the length check, which would ask the pixel store of no context.
+                Arguments.of("glReadPixels(x=0, y=0, width=2, height=2, format=0x1908, type=0x1401,"
+                        + " pixels=byte[16]{0, 0, 0, 0, ...}): no GL context is current on this thread",
+                        (Consumer<GLFunc>) g -> g.glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE,
+                                new byte[16])));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("callsWithoutContext")
+    void aCallWithNoContextCurrentThrowsBeforeTheGLIsCalled(String message, Consumer<GLFunc> call)
+            throws InterruptedException {
+        RecordingGL recorder = new RecordingGL();
+        GLFunc checking = new CheckingGL(recorder.gl);
+        Throwable[] thrown = new Throwable[1];
+        Thread bare = new Thread(() -> {
+            try {
+                call.accept(checking);
+            } catch (Throwable t) {
+                thrown[0] = t;
+            }
+        });
+        bare.start();
+        bare.join();
+        assertTrue(thrown[0] instanceof IllegalStateException, () -> String.valueOf(thrown[0]));
+        assertEquals(message, thrown[0].getMessage());
+        assertEquals(List.of(), recorder.calls);
+        // The same call on this thread, whose context is current, goes through.
+        call.accept(checking);
+        assertTrue(!recorder.calls.isEmpty());
     }
 
     @Test

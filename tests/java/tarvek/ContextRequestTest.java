@@ -246,8 +246,9 @@ class ContextRequestTest extends XServerContextTest {
 
         assertTrue(context.release());
         assertTrue(context.makeCurrent());
-        gl.glDrawElements(GL_POINTS, 3, GL_UNSIGNED_INT, new int[] {0, 1, 2});
-        gl.glDrawRangeElements(GL_POINTS, 0, 2, 3, GL_UNSIGNED_INT, new int[] {0, 1, 2});
+        // The fixture's indices are in its element array buffer: null is its offset 0.
+        gl.glDrawElements(GL_POINTS, 3, GL_UNSIGNED_INT, (int[]) null);
+        gl.glDrawRangeElements(GL_POINTS, 0, 2, 3, GL_UNSIGNED_INT, (int[]) null);
         gl.glDrawArrays(GL_POINTS, 0, 3);
         int[] argb = context.readARGB(0, 0, SIZE, SIZE);
         context.readImage(0, 0, SIZE, SIZE);

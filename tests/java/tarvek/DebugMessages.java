@@ -21,6 +21,12 @@ final class DebugMessages {
     /** The GL's first error since the last call (0 for none); the others are taken too. */
     static native int glError();
 
+    /** The extensions the current context names, each followed by a space. */
+    static native String extensions();
+
+    /** glGetBufferParameteriv of the buffer bound to target. */
+    static native int bufferParameter(int target, int pname);
+
     /** Binds a vertex array object and an element buffer of the indices 0 1 2. */
     static native void bindCoreArrays();
 }

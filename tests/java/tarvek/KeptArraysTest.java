@@ -324,9 +324,15 @@ class KeptArraysTest extends KeptTestContext {
         assertThrows(NullPointerException.class, () -> gl.glArrayElement(0));
         assertThrows(NullPointerException.class,
                 () -> gl.glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, (int[]) null));
-        int fogCoordinateArray = 0x8457; // no call of the binding sets its pointer
-        assertThrows(IllegalArgumentException.class,
-                () -> gl.glEnableClientState(fogCoordinateArray));
+        gl.glVertexPointer(2, GL_FLOAT, 0, LEFT.clone());
+        int fogCoordinateArray = 0x8457; // its pointer is the GL's initial null
+        gl.glEnableClientState(fogCoordinateArray);
+        NullPointerException fog = assertThrows(NullPointerException.class,
+                () -> gl.glDrawArrays(GL_TRIANGLES, 0, 3));
+        assertEquals("glDrawArrays: GL_FOG_COORD_ARRAY is enabled with no array", fog.getMessage());
+        gl.glDisableClientState(fogCoordinateArray);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        assertDrawnAsByC(LEFT, null);
         assertNoGLError();
     }
 
@@ -349,12 +355,14 @@ class KeptArraysTest extends KeptTestContext {
         gl.glDrawArrays(GL_TRIANGLES, 0, 3);
         assertDrawnAsByC(LEFT, null);
 
-        int fogCoordinateArray = 0x8457; // no call of the binding sets its pointer
-        IllegalArgumentException refused = assertThrows(IllegalArgumentException.class,
-                () -> gl.glEnable(fogCoordinateArray));
-        assertEquals("glEnable: no call of this binding sets the pointer of 0x8457",
-                refused.getMessage());
-        assertFalse(gl.glIsEnabled(fogCoordinateArray));
+        int secondaryColorArray = 0x845E; // its pointer is the GL's initial null
+        gl.glEnable(secondaryColorArray);
+        NullPointerException secondary = assertThrows(NullPointerException.class,
+                () -> gl.glDrawArrays(GL_TRIANGLES, 0, 3));
+        assertEquals("glDrawArrays: GL_SECONDARY_COLOR_ARRAY is enabled with no array",
+                secondary.getMessage());
+        gl.glDisable(secondaryColorArray);
+        assertFalse(gl.glIsEnabled(secondaryColorArray));
         assertNoGLError();
     }
 

@@ -31,4 +31,15 @@ final class KeptReference {
      * for the scene of KeptRefusedCallsTest; null for a name it does not know.
      */
     static native float[] refusedCall(String name);
+
+    /** A new buffer object holding data, left bound to target. */
+    static native int buffer(int target, byte[] data);
+
+    static native void bindBuffer(int target, int name);
+
+    /** Triangles of the first count vertices of the buffer bound to GL_ARRAY_BUFFER. */
+    static native void drawBufferTriangles(int count);
+
+    /** The draws of this thread that brought anything over, as the context library counts them. */
+    static native long drawsBroughtOver(String contextLibrary);
 }

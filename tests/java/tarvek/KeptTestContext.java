@@ -5,6 +5,9 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLEnum.*;
 
+import java.io.File;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -16,6 +19,14 @@ abstract class KeptTestContext {
     static final int SIZE = 32;
     /** What a buffer holds where the GL is not to write. */
     static final float UNTOUCHED = -99f;
+
+    /** A triangle on the left half and one on the right half of the view. */
+    static final float[] LEFT = {-0.9f, -0.9f, -0.1f, -0.9f, -0.5f, 0.9f};
+    static final float[] RIGHT = {0.1f, -0.9f, 0.9f, -0.9f, 0.5f, 0.9f};
+    static final int ARRAY_BUFFER = 0x8892;
+    static final int ELEMENT_ARRAY_BUFFER = 0x8893;
+    static final int PIXEL_PACK_BUFFER = 0x88EB;
+    static final int PIXEL_UNPACK_BUFFER = 0x88EC;
 
     final GLFunc gl = new GLFuncKoxJNI();
     GLContext context;
@@ -81,5 +92,36 @@ abstract class KeptTestContext {
 
     void assertNoGLError() {
         assertEquals(GL_NO_ERROR, gl.glGetError(), "GL error");
+    }
+
+    /** Both triangles' vertices, the left one first. */
+    static float[] leftThenRight() {
+        float[] both = new float[12];
+        System.arraycopy(LEFT, 0, both, 0, 6);
+        System.arraycopy(RIGHT, 0, both, 6, 6);
+        return both;
+    }
+
+    static byte[] bytesOf(float[] values) {
+        ByteBuffer b = ByteBuffer.allocate(4 * values.length).order(ByteOrder.nativeOrder());
+        b.asFloatBuffer().put(values);
+        return b.array();
+    }
+
+    static byte[] bytesOf(int[] values) {
+        ByteBuffer b = ByteBuffer.allocate(4 * values.length).order(ByteOrder.nativeOrder());
+        b.asIntBuffer().put(values);
+        return b.array();
+    }
+
+    /** The path of the context library this JVM loaded. */
+    static String contextLibrary() {
+        String name = GLContext.isJni12() ? "libTarvekKoxGljJNI12.so" : "libTarvekKoxGljJNI.so";
+        for (String dir : System.getProperty("java.library.path").split(File.pathSeparator)) {
+            File f = new File(dir, name);
+            if (f.isFile())
+                return f.getAbsolutePath();
+        }
+        throw new AssertionError(name + " is not on java.library.path");
     }
 }

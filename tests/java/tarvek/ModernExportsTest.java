@@ -17,7 +17,7 @@ import org.junit.jupiter.api.Test;
  * The natives Java declares against what the modern library exports: each
  * native's JNI name, by the JNI rule from its reflected signature, is in the
  * library's export list (which the build holds against the library itself),
- * or in the list of natives whose hand-written parts are not built yet.
+ * and every export is a native.
  */
 class ModernExportsTest {
     static Set<String> lines(String file) throws IOException {
@@ -66,11 +66,10 @@ class ModernExportsTest {
     }
 
     @Test
-    void everyNativeOfGLModernKoxJNIIsExportedOrListedAsPending() throws IOException {
+    void theNativesOfGLModernKoxJNIAreTheLibrarysExports() throws IOException {
         Set<String> declared = exportNames(GLModernKoxJNI.class);
         declared.addAll(exportNames(BufferAddress.class));
         Set<String> provided = lines("gl_modern_exports.txt");
-        provided.addAll(lines("gl_modern_hand_pending.txt"));
         assertEquals(provided, declared);
     }
 }

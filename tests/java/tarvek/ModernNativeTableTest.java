@@ -164,10 +164,9 @@ class ModernNativeTableTest {
         Map<String, Long> byName = Arrays.stream(GLModernKoxJNI.class.getDeclaredMethods())
                 .filter(m -> Modifier.isNative(m.getModifiers()))
                 .collect(Collectors.groupingBy(Method::getName, Collectors.counting()));
-        Set<String> pending = ModernExportsTest.lines("gl_modern_hand_pending.txt");
-        // Natives whose counts come from tables, rules or GL state, and the
-        // other shapes of classic entry points, have no row yet.
-        pending.addAll(ModernExportsTest.lines("gl_modern_untabled.txt"));
+        // Natives whose counts come from tables, rules or GL state, the other
+        // shapes of classic entry points and the hand-written ones have no row.
+        Set<String> pending = ModernExportsTest.lines("gl_modern_untabled.txt");
         Set<String> built = new TreeSet<>();
         for (Method m : GLModernKoxJNI.class.getDeclaredMethods())
             if (Modifier.isNative(m.getModifiers())

@@ -1,0 +1,101 @@
+// The modern library's entry points whose natives need the client-array
+// state of the context library (tarvek_kept.h): the pointers the GL keeps
+// (generic attributes, fog coordinates, secondary colours), what decides
+// which of them the GL reads, and the draws that read them.
+//
+// They follow the convention of gl/kept_pointers.h: the generated wrapper
+// binds its entry point lazily, then returns what the function of the same
+// name returns, handed (JNIEnv *env, TarvekGLProc entry, <the native's JNI
+// arguments in Java order>[, char letter]). A kept pointer has three
+// shapes: a Java array (jarray array, char letter), a direct buffer
+// (jobject buffer, jlong address: held by a global reference while the GL
+// can reach it, read in place), and a byte offset (jlong offset: into the
+// buffer bound to GL_ARRAY_BUFFER, which must be one); the shapes are
+// overloads of one name, told apart by those parameters.
+// Element draws take their indices the same three ways, the offset into the
+// buffer bound to GL_ELEMENT_ARRAY_BUFFER.
+#ifndef TARVEK_GL_MODERN_KEPT_H
+#define TARVEK_GL_MODERN_KEPT_H
+
+#include <jni.h>
+
+#include "tarvek_glj.h"
+
+namespace tarvek::hand {
+
+#define TARVEK_KEPT_SHAPES(NAME, ...)                                                            \
+    void NAME(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jarray pointer, char letter);        \
+    void NAME(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jobject buffer,             \
+                       jlong address);                                                           \
+    void NAME(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jlong offset);
+
+TARVEK_KEPT_SHAPES(glVertexAttribPointer, jint index, jint size, jint type, jboolean normalized,
+                   jint stride)
+TARVEK_KEPT_SHAPES(glVertexAttribIPointer, jint index, jint size, jint type, jint stride)
+TARVEK_KEPT_SHAPES(glVertexAttribLPointer, jint index, jint size, jint type, jint stride)
+TARVEK_KEPT_SHAPES(glFogCoordPointer, jint type, jint stride)
+TARVEK_KEPT_SHAPES(glSecondaryColorPointer, jint size, jint type, jint stride)
+
+void glEnableVertexAttribArray(JNIEnv *env, TarvekGLProc entry, jint index);
+void glDisableVertexAttribArray(JNIEnv *env, TarvekGLProc entry, jint index);
+void glBindVertexArray(JNIEnv *env, TarvekGLProc entry, jint array);
+void glBindBuffer(JNIEnv *env, TarvekGLProc entry, jint target, jint buffer);
+void glClientActiveTexture(JNIEnv *env, TarvekGLProc entry, jint texture);
+
+// Draws of arrays: each brings over the vertices it reads and, of arrays
+// read by instance, the instances' elements.
+void glMultiDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray first,
+                       jintArray count, jint drawcount);
+void glDrawArraysInstanced(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint count,
+                           jint instancecount);
+void glDrawArraysInstancedBaseInstance(JNIEnv *env, TarvekGLProc entry, jint mode, jint first,
+                                       jint count, jint instancecount, jint baseinstance);
+
+// Element draws, in the three shapes of their indices: a Java array
+// (indices, letter), a direct buffer (buffer, address) and an offset into
+// the element array buffer.
+#define TARVEK_ELEMENT_SHAPES(NAME, HEAD, TAIL)                                                  \
+    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jarray indices TAIL, char letter);          \
+    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jobject buffer,                    \
+                       jlong address TAIL);                                                      \
+    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jlong offset TAIL);
+#define TARVEK_ARGS(...) __VA_ARGS__
+
+TARVEK_ELEMENT_SHAPES(glDrawElementsInstanced, TARVEK_ARGS(jint mode, jint count, jint type),
+                      TARVEK_ARGS(, jint instancecount))
+TARVEK_ELEMENT_SHAPES(glDrawElementsBaseVertex, TARVEK_ARGS(jint mode, jint count, jint type),
+                      TARVEK_ARGS(, jint basevertex))
+TARVEK_ELEMENT_SHAPES(glDrawRangeElementsBaseVertex,
+                      TARVEK_ARGS(jint mode, jint start, jint end, jint count, jint type),
+                      TARVEK_ARGS(, jint basevertex))
+TARVEK_ELEMENT_SHAPES(glDrawElementsInstancedBaseVertex,
+                      TARVEK_ARGS(jint mode, jint count, jint type),
+                      TARVEK_ARGS(, jint instancecount, jint basevertex))
+TARVEK_ELEMENT_SHAPES(glDrawElementsInstancedBaseInstance,
+                      TARVEK_ARGS(jint mode, jint count, jint type),
+                      TARVEK_ARGS(, jint instancecount, jint baseinstance))
+TARVEK_ELEMENT_SHAPES(glDrawElementsInstancedBaseVertexBaseInstance,
+                      TARVEK_ARGS(jint mode, jint count, jint type),
+                      TARVEK_ARGS(, jint instancecount, jint basevertex, jint baseinstance))
+
+// Several element draws at once: the indices of each draw as an element of
+// an array of Java arrays of the letter's type, or as offsets into the
+// element array buffer.
+void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count, jint type,
+                         jobjectArray indices, jint drawcount, char letter);
+void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count,
+                                jint type, jlongArray offsets, jint drawcount);
+void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count,
+                                   jint type, jobjectArray indices, jint drawcount,
+                                   jintArray basevertex, char letter);
+void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode,
+                                          jintArray count, jint type, jlongArray offsets,
+                                          jint drawcount, jintArray basevertex);
+
+#undef TARVEK_ELEMENT_SHAPES
+#undef TARVEK_KEPT_SHAPES
+#undef TARVEK_ARGS
+
+} // namespace tarvek::hand
+
+#endif
