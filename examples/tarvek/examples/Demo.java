@@ -11,6 +11,7 @@ import java.awt.GridLayout;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.io.File;
+import java.util.Arrays;
 import java.io.IOException;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
@@ -38,7 +39,11 @@ import tarvek.GLUFuncKoxJNI;
  *
  * <pre>
  * Demo [--out FILE] [--window] [--seconds N]
+ * Demo --modern [--out FILE] [--window] [--seconds N]
  * </pre>
+ *
+ * <p>With --modern it runs {@link ModernDemo}, the scene of a core-profile
+ * context drawn through the modern interfaces and compared with C.
  */
 public final class Demo {
     private static final String[] ENTRY_POINTS = {
@@ -52,6 +57,10 @@ public final class Demo {
     }
 
     public static void main(String[] args) throws Exception {
+        if (Arrays.asList(args).contains("--modern")) {
+            ModernDemo.main(Arrays.stream(args).filter(arg -> !arg.equals("--modern")).toArray(String[]::new));
+            return;
+        }
         String out = "tarvek-demo.png";
         boolean window = false;
         double seconds = 0;
@@ -67,7 +76,7 @@ public final class Demo {
                 seconds = Double.parseDouble(args[++i]);
                 break;
             default:
-                System.err.println("usage: Demo [--out FILE] [--window] [--seconds N]");
+                System.err.println("usage: Demo [--modern] [--out FILE] [--window] [--seconds N]");
                 System.exit(2);
             }
         }

@@ -266,7 +266,7 @@ class GLJPanelTest {
             {GL_PACK_ALIGNMENT, 8}, {0x8758, 1}};
         List<String> seen = new CopyOnWriteArrayList<>();
         GLJPanel panel = new GLJPanel(request.get());
-        int[] own = new int[1];
+        int[] own = new int[2];
         Halves halves = new Halves() {
             @Override
             public void init(GLContext context, GLFunc gl) {
@@ -274,7 +274,7 @@ class GLJPanelTest {
                 for (int[] p : pack)
                     gl.glPixelStorei(p[0], p[0] == 0x8758 ? 0 : p[1]);
                 // The panel's framebuffer's read buffer, then the listener's own
-                // framebuffer for reads, left bound.
+                // framebuffer for reads and a pixel pack buffer, left bound.
                 gl.glReadBuffer(GL_NONE);
                 GLCompat modern = panel.getModernGL();
                 int[] name = new int[1];
@@ -282,6 +282,11 @@ class GLJPanelTest {
                 own[0] = name[0];
                 modern.glBindFramebuffer(GLModernEnum.GL_READ_FRAMEBUFFER, own[0]);
                 gl.glReadBuffer(GL_NONE);
+                modern.glGenBuffers(1, name);
+                own[1] = name[0];
+                modern.glBindBuffer(GLModernEnum.GL_PIXEL_PACK_BUFFER, own[1]);
+                modern.glBufferData(GLModernEnum.GL_PIXEL_PACK_BUFFER, 64, (java.nio.Buffer) null,
+                        GLModernEnum.GL_STREAM_READ);
             }
 
             @Override
@@ -295,7 +300,9 @@ class GLJPanelTest {
                 gl.glGetIntegerv(GL_READ_BUFFER, v);
                 state.append(v[0] == GL_NONE);
                 gl.glGetIntegerv(GLModernEnum.GL_READ_FRAMEBUFFER_BINDING, v);
-                seen.add(state.append(' ').append(v[0] == own[0]).toString());
+                state.append(' ').append(v[0] == own[0]);
+                gl.glGetIntegerv(GLModernEnum.GL_PIXEL_PACK_BUFFER_BINDING, v);
+                seen.add(state.append(' ').append(v[0] == own[1]).toString());
                 super.display(context, gl);
             }
         };
@@ -304,7 +311,7 @@ class GLJPanelTest {
         assertTrue(Halves.shown(argbOf(panel.readImage()), 90, 60), "the picture, read by the panel's own state");
         assertTrue(seen.size() >= 2);
         for (String state : seen)
-            assertEquals("100 2 3 8 0 true true", state, "what the listeners set, at every frame");
+            assertEquals("100 2 3 8 0 true true true", state, "what the listeners set, at every frame");
     }
 
     @Test

@@ -20,14 +20,18 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
+import tarvek.examples.ModernScene;
+import tarvek.examples.ModernSceneInC;
 
 /**
  * The modern listeners of both components on the 3.3 core context a program
- * asks for: the order of both kinds of listener, and the modern wrapper.
+ * asks for: the modern scene's pixels against C's on the same context, the
+ * order of both kinds of listener, and the modern wrapper.
  */
 class GLModernListenerTest {
     private static final int W = 96;
     private static final int H = 72;
+    private static final float TURN = 0.7f;
 
     private Window window;
 
@@ -114,6 +118,71 @@ class GLModernListenerTest {
 
     private static GLContext core() {
         return new GLContext().setGLVersion(3, 3).setProfile(GLContext.Profile.CORE);
+    }
+
+    /** The modern scene (a VAO over a VBO and an element buffer) copied into the component's framebuffer. */
+    private static final class Scene implements GLModernListener<GLCore> {
+        volatile byte[] byC;
+        volatile int frames;
+        private ModernScene scene;
+        private int target;
+
+        @Override
+        public void init(GLContext context, GLCore gl, GLUFunc glu) {
+            // The component's own framebuffer, bound at the first frame's start.
+            int[] bound = new int[1];
+            gl.glGetIntegerv(GLModernEnum.GL_DRAW_FRAMEBUFFER_BINDING, bound);
+            target = bound[0];
+            // C's picture first, on this very context, its objects gone before Java's are made.
+            try (ModernSceneInC c = new ModernSceneInC(W, H)) {
+                byte[] rgba = new byte[W * H * 4];
+                c.draw(TURN, rgba);
+                byC = rgba;
+            }
+            scene = new ModernScene(gl, W, H);
+        }
+
+        @Override
+        public void reshape(GLContext context, GLCore gl, GLUFunc glu, int width, int height) {
+        }
+
+        @Override
+        public void display(GLContext context, GLCore gl, GLUFunc glu) {
+            scene.drawInto(TURN, target, W, H);
+            frames++;
+        }
+
+        @Override
+        public void dispose(GLContext context, GLCore gl, GLUFunc glu) {
+            scene.close();
+        }
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("hosts")
+    void aModernListenerDrawsTheSceneAsCDrawsItOnTheSameContext(String name, Function<GLContext, Host> kind) throws Exception {
+        Host host = kind.apply(core());
+        Scene scene = new Scene();
+        host.add(scene);
+        window = host.show("GLModernListenerTest scene " + host);
+        GLCanvasTest.waitFor("a first frame", () -> scene.frames > 0);
+        BufferedImage picture = host.readImage();
+        assertEquals(W, picture.getWidth());
+        assertEquals(H, picture.getHeight());
+        byte[] c = scene.byC;
+        int differ = 0;
+        int background = 0;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                int i = ((H - 1 - y) * W + x) * 4;
+                int rgb = (c[i] & 0xFF) << 16 | (c[i + 1] & 0xFF) << 8 | (c[i + 2] & 0xFF);
+                if ((picture.getRGB(x, y) & 0xFFFFFF) != rgb)
+                    differ++;
+                if (rgb == (picture.getRGB(0, 0) & 0xFFFFFF))
+                    background++;
+            }
+        assertEquals(0, differ, "pixels that differ from C's of " + W * H);
+        assertTrue(background < W * H * 9 / 10, "the mesh covers part of the picture: " + background);
     }
 
     /** Records its calls and draws nothing: a core context has no fixed pipeline. */
