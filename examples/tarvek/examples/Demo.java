@@ -11,7 +11,6 @@ import java.awt.GridLayout;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.io.File;
-import java.util.Arrays;
 import java.io.IOException;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
@@ -57,34 +56,16 @@ public final class Demo {
     }
 
     public static void main(String[] args) throws Exception {
-        if (Arrays.asList(args).contains("--modern")) {
-            ModernDemo.main(Arrays.stream(args).filter(arg -> !arg.equals("--modern")).toArray(String[]::new));
+        DemoOptions options = DemoOptions.parse(args);
+        if (options.modern) {
+            ModernDemo.run(options);
             return;
         }
-        String out = "tarvek-demo.png";
-        boolean window = false;
-        double seconds = 0;
-        for (int i = 0; i < args.length; i++) {
-            switch (args[i]) {
-            case "--out":
-                out = args[++i];
-                break;
-            case "--window":
-                window = true;
-                break;
-            case "--seconds":
-                seconds = Double.parseDouble(args[++i]);
-                break;
-            default:
-                System.err.println("usage: Demo [--modern] [--out FILE] [--window] [--seconds N]");
-                System.exit(2);
-            }
-        }
         printLibraries();
-        if (!renderOffscreen(new File(out)))
+        if (!renderOffscreen(new File(options.out("tarvek-demo.png"))))
             System.exit(1);
-        if (window)
-            showWindow(seconds);
+        if (options.window)
+            showWindow(options.seconds);
     }
 
     private static void printLibraries() {

@@ -51,30 +51,15 @@ public final class ModernDemo {
      * @throws Exception when the picture cannot be written or the window fails
      */
     public static void main(String[] args) throws Exception {
-        String out = "tarvek-modern-demo.png";
-        boolean window = false;
-        double seconds = 0;
-        for (int i = 0; i < args.length; i++) {
-            switch (args[i]) {
-            case "--out":
-                out = args[++i];
-                break;
-            case "--window":
-                window = true;
-                break;
-            case "--seconds":
-                seconds = Double.parseDouble(args[++i]);
-                break;
-            default:
-                System.err.println("usage: ModernDemo [--out FILE] [--window] [--seconds N]");
-                System.exit(2);
-            }
-        }
-        int differing = renderOffscreen(new File(out));
+        run(DemoOptions.parse(args));
+    }
+
+    static void run(DemoOptions options) throws Exception {
+        int differing = renderOffscreen(new File(options.out("tarvek-modern-demo.png")));
         if (differing != 0)
             System.exit(1);
-        if (window)
-            showWindow(seconds);
+        if (options.window)
+            showWindow(options.seconds);
     }
 
     /** A 3.3 core context's request. */
