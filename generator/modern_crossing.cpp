@@ -61,10 +61,6 @@ bool handWritten(const Native &n)
     const Function &f = *n.f;
     if (!f.hand)
         return false;
-    // The pointer the GL answers is the Java array the mirror lent; no
-    // function answers it yet.
-    if (f.name == "glGetVertexAttribPointerv")
-        return false;
     // The classic ones take arrays only, as GLFuncKoxJNI's natives.
     if (f.classic)
         return n.shape == Shape::Array;

@@ -506,4 +506,16 @@ void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode,
                       });
 }
 
+void glGetVertexAttribPointerv(JNIEnv *env, TarvekGLProc entry, jint index, jint pname,
+                               jobjectArray pointer, char letter)
+{
+    void *answer = nullptr;
+    reinterpret_cast<void(APIENTRY *)(GLuint, GLenum, void **)>(entry)(GLuint(index), GLenum(pname),
+                                                                       &answer);
+    jobject lent = nullptr;
+    if (Held state{tarvekKeptFind()})
+        lent = tarvekKeptArrayAt(state.get(), answer, letter);
+    env->SetObjectArrayElement(pointer, 0, lent);
+}
+
 } // namespace tarvek::hand

@@ -37,6 +37,11 @@ TARVEK_KEPT_SHAPES(glFogCoordPointer, jint type, jint stride)
 TARVEK_KEPT_SHAPES(glSecondaryColorPointer, jint size, jint type, jint stride)
 
 void glEnableVertexAttribArray(JNIEnv *env, TarvekGLProc entry, jint index);
+// Answers the Java array of the letter's type that the mirror lent to the
+// slot's pointer, or null (a buffer offset, another type, nothing kept):
+// never the address itself. Java has checked that pointer holds one.
+void glGetVertexAttribPointerv(JNIEnv *env, TarvekGLProc entry, jint index, jint pname,
+                               jobjectArray pointer, char letter);
 void glDisableVertexAttribArray(JNIEnv *env, TarvekGLProc entry, jint index);
 void glBindVertexArray(JNIEnv *env, TarvekGLProc entry, jint array);
 void glBindBuffer(JNIEnv *env, TarvekGLProc entry, jint target, jint buffer);

@@ -130,7 +130,28 @@ class ModernArgumentsTest {
             new Refusal("unknown sync handle", g -> g.glClientWaitSync(0x7654_3210_1234L, 0, 0),
                 IllegalArgumentException.class, "glClientWaitSync: sync " + 0x7654_3210_1234L + " is no sync of this library"),
             new Refusal("a written string's short array", g -> g.glGetShaderInfoLog(0, 9, null, new byte[8]),
-                ArrayIndexOutOfBoundsException.class, "glGetShaderInfoLog: infoLog has 8 elements, 9 needed"));
+                ArrayIndexOutOfBoundsException.class, "glGetShaderInfoLog: infoLog has 8 elements, 9 needed"),
+            new Refusal("packed indirect commands", g -> g.glMultiDrawArraysIndirect(0, new int[7], 2, 0),
+                ArrayIndexOutOfBoundsException.class, "glMultiDrawArraysIndirect: indirect has 7 elements, 8 needed"),
+            new Refusal("indirect commands a stride apart", g -> g.glMultiDrawArraysIndirect(0, new int[19], 3, 32),
+                ArrayIndexOutOfBoundsException.class,
+                "glMultiDrawArraysIndirect: indirect has 19 elements, 20 needed"),
+            new Refusal("a count of a pnames table",
+                g -> g.glPatchParameterfv(GLModernEnum.GL_PATCH_DEFAULT_OUTER_LEVEL, new float[3]),
+                ArrayIndexOutOfBoundsException.class, "glPatchParameterfv: values has 3 elements, 4 needed"),
+            new Refusal("a value no table counts", g -> g.glPatchParameterfv(0x1234, new float[64]),
+                IllegalArgumentException.class,
+                "glPatchParameterfv: values: the arguments name a value whose count this binding does not know"),
+            new Refusal("a classic query into a buffer",
+                g -> g.glGetIntegerv(GLEnum.GL_MODELVIEW_MATRIX, IntBuffer.allocate(15)),
+                IndexOutOfBoundsException.class, "glGetIntegerv: params has 15 elements remaining, 16 needed"),
+            new Refusal("a current generic attribute into one element",
+                g -> g.glGetVertexAttribIiv(1, GLModernEnum.GL_CURRENT_VERTEX_ATTRIB, new int[1]),
+                ArrayIndexOutOfBoundsException.class, "glGetVertexAttribIiv: params has 1 elements, 4 needed"),
+            new Refusal("a heap buffer for a kept pointer",
+                g -> g.glVertexAttribPointer(0, 4, GLEnum.GL_FLOAT, false, 0, FloatBuffer.allocate(4)),
+                IllegalArgumentException.class,
+                "glVertexAttribPointer: pointer is a heap buffer; this call takes a direct buffer or an array"));
         for (Refusal r : rows) {
             RuntimeException e = assertThrows(RuntimeException.class, () -> r.call.accept(gl), r.what);
             assertEquals(r.exception, e.getClass(), r.what + ": " + e);

@@ -4,6 +4,8 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.ByteBuffer;
@@ -114,5 +116,22 @@ class ModernCallsTest {
         IllegalArgumentException negative = assertThrows(IllegalArgumentException.class,
                 () -> gl.glDrawArraysIndirect(GL_TRIANGLES, -16L));
         assertEquals("glDrawArraysIndirect: indirect is the byte offset -16, below 0", negative.getMessage());
+    }
+
+    @Test
+    void aGenericAttributesPointerIsAnsweredAsTheJavaArrayItWasGiven() {
+        float[] xy = {0, 0, 1, 0, 0, 1};
+        gl.glVertexAttribPointer(1, 2, GLEnum.GL_FLOAT, false, 0, xy);
+        float[][] answer = {{9}};
+        gl.glGetVertexAttribPointerv(1, GLModernEnum.GL_VERTEX_ATTRIB_ARRAY_POINTER, answer);
+        assertSame(xy, answer[0]);
+        // Asked as another type, and for a slot given none, nothing the mirror lent.
+        int[][] asInts = {{9}};
+        gl.glGetVertexAttribPointerv(1, GLModernEnum.GL_VERTEX_ATTRIB_ARRAY_POINTER, asInts);
+        assertNull(asInts[0]);
+        gl.glGetVertexAttribPointerv(2, GLModernEnum.GL_VERTEX_ATTRIB_ARRAY_POINTER, answer);
+        assertNull(answer[0]);
+        assertThrows(ArrayIndexOutOfBoundsException.class,
+                () -> gl.glGetVertexAttribPointerv(1, GLModernEnum.GL_VERTEX_ATTRIB_ARRAY_POINTER, new float[0][]));
     }
 }
