@@ -24,6 +24,10 @@ import java.util.function.UnaryOperator;
  * frame.setVisible(true);
  * </pre>
  *
+ * <p>Its listeners draw through {@link GLFunc} ({@link Listener}) or through
+ * the modern interfaces ({@link GLModernListener}); both kinds run at each
+ * frame in the order they were added.
+ *
  * <p>AWT paints it on its event thread; {@link #render()} draws a frame on any
  * thread. Either way the context is current only while the listeners run.
  *
@@ -134,6 +138,26 @@ public class GLCanvas extends Canvas {
     }
 
     /**
+     * Adds GL code that draws through the modern interfaces and runs at each
+     * frame, after the listeners of either kind added before. The first one
+     * makes the canvas's modern entry points.
+     *
+     * @param listener the GL code
+     */
+    public void addListener(GLModernListener<? super GLCompat> listener) {
+        listeners.add(listener);
+    }
+
+    /**
+     * Removes modern GL code added before.
+     *
+     * @param listener the GL code
+     */
+    public void removeListener(GLModernListener<? super GLCompat> listener) {
+        listeners.remove(listener);
+    }
+
+    /**
      * The canvas's context.
      *
      * @return the context; open while the canvas is shown
@@ -164,6 +188,30 @@ public class GLCanvas extends Canvas {
      */
     public void setGLWrapper(UnaryOperator<GLFunc> wrapper) {
         listeners.setWrapper(wrapper);
+    }
+
+    /**
+     * The modern GL entry points the modern listeners are given; made at the
+     * first call, or when the first modern listener or wrapper is set.
+     *
+     * @return the modern entry points, as the wrapper of
+     *         {@link #setModernGLWrapper} made them
+     */
+    public GLCompat getModernGL() {
+        return listeners.modernGL();
+    }
+
+    /**
+     * Lets the modern listeners draw through a wrapper of the modern GL, as
+     * {@link #setGLWrapper} does for the others. The wrapper is applied once,
+     * to the plain modern entry points, and takes effect from the next frame on.
+     *
+     * @param wrapper makes the GL the modern listeners get from the plain
+     *        one; null for the plain one
+     * @throws IllegalArgumentException when the wrapper gives null
+     */
+    public void setModernGLWrapper(UnaryOperator<GLCompat> wrapper) {
+        listeners.setModernWrapper(wrapper);
     }
 
     /**

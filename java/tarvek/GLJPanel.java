@@ -26,6 +26,10 @@ import javax.swing.JPanel;
  * frame.setVisible(true);
  * </pre>
  *
+ * <p>Its listeners draw through {@link GLFunc} ({@link GLCanvas.Listener}) or
+ * through the modern interfaces ({@link GLModernListener}); both kinds run at
+ * each frame in the order they were added.
+ *
  * <p>The picture fills the area inside the panel's border. Its size follows
  * the panel's: the listeners' {@code reshape} is called with the new size and
  * the GL objects made before stay. GL works in device pixels: where the screen
@@ -34,13 +38,24 @@ import javax.swing.JPanel;
  * and {@link #readImage()} are the area's AWT size times the scale, and the
  * picture is painted one GL pixel to one device pixel.
  *
+ * <p>Where the GL has framebuffer objects (3.0 on) and the context's request
+ * asks for no accumulation buffer and no stereo, the frames are drawn into a
+ * framebuffer object of the panel's own, with a depth and stencil buffer of
+ * 24 and 8 bits, while the context itself is 1 x 1 pixels; else into the
+ * offscreen context's pixmap. Each frame starts with the panel's framebuffer
+ * bound for drawing, and also for reading after a size change; code that
+ * binds framebuffers of its own binds the panel's back by the name
+ * {@code GL_DRAW_FRAMEBUFFER_BINDING} gives at the frame's start, not 0. The
+ * panel's read of the frame leaves the bindings, pack state and read buffer
+ * as the listeners set them.
+ *
  * <p>{@link #render()} draws a frame on any thread and asks Swing to paint
  * it; a paint that no {@code render()} came before draws a frame itself, on
  * the event thread. The context is current only while the listeners run.
  * An opaque panel (the default) shows the GL's colours as they are; one made
  * not opaque blends its picture over what lies behind it by the GL's alpha,
  * the colours taken as premultiplied by it (where the drawing has no alpha
- * bits, as the offscreen drawable has today, that alpha is 1). The context is destroyed, after the
+ * bits, as the offscreen pixmap has today, that alpha is 1). The context is destroyed, after the
  * listeners' {@code dispose}, when the panel is removed from its container
  * or closed.
  */
@@ -63,6 +78,10 @@ public class GLJPanel extends JPanel implements AutoCloseable {
     private transient Surface surface;
     /** The GL writes a read top row first (GL_MESA_pack_invert). */
     private transient boolean invertedRead;
+    /** The GL has pixel pack buffers, whose binding the read must step out of. */
+    private transient boolean packBuffers;
+    /** An open found no framebuffer objects: the context's own pixmap is drawn into from then on. */
+    private transient boolean pixmapOnly;
     /** The size the listeners were last given; -1 until a frame after an open. */
     private transient int width = -1;
     private transient int height = -1;
@@ -113,6 +132,26 @@ public class GLJPanel extends JPanel implements AutoCloseable {
     }
 
     /**
+     * Adds GL code that draws through the modern interfaces and runs at each
+     * frame, after the listeners of either kind added before. The first one
+     * makes the panel's modern entry points.
+     *
+     * @param listener the GL code
+     */
+    public void addListener(GLModernListener<? super GLCompat> listener) {
+        listeners.add(listener);
+    }
+
+    /**
+     * Removes modern GL code added before.
+     *
+     * @param listener the GL code
+     */
+    public void removeListener(GLModernListener<? super GLCompat> listener) {
+        listeners.remove(listener);
+    }
+
+    /**
      * The panel's context.
      *
      * @return the context; open from the first frame until the panel is
@@ -143,6 +182,30 @@ public class GLJPanel extends JPanel implements AutoCloseable {
      */
     public void setGLWrapper(UnaryOperator<GLFunc> wrapper) {
         listeners.setWrapper(wrapper);
+    }
+
+    /**
+     * The modern GL entry points the modern listeners are given; made at the
+     * first call, or when the first modern listener or wrapper is set.
+     *
+     * @return the modern entry points, as the wrapper of
+     *         {@link #setModernGLWrapper} made them
+     */
+    public GLCompat getModernGL() {
+        return listeners.modernGL();
+    }
+
+    /**
+     * Lets the modern listeners draw through a wrapper of the modern GL, as
+     * {@link #setGLWrapper} does for the others. The wrapper is applied once,
+     * to the plain modern entry points, and takes effect from the next frame on.
+     *
+     * @param wrapper makes the GL the modern listeners get from the plain
+     *        one; null for the plain one
+     * @throws IllegalArgumentException when the wrapper gives null
+     */
+    public void setModernGLWrapper(UnaryOperator<GLCompat> wrapper) {
+        listeners.setModernWrapper(wrapper);
     }
 
     /**
@@ -323,7 +386,27 @@ public class GLJPanel extends JPanel implements AutoCloseable {
         } else {
             context.takeRequestOf(request);
         }
-        int[] size = Surface.contextSize(this, w, h);
+        boolean framebuffers = !pixmapOnly && FramebufferSurface.serves(request);
+        int[] size = framebuffers ? new int[] {1, 1} : PixmapSurface.capacity(this, w, h);
+        openOffscreen(size);
+        if (framebuffers && !FramebufferSurface.offered(context)) {
+            context.destroy();
+            context.takeRequestOf(request);
+            pixmapOnly = true;
+            framebuffers = false;
+            size = PixmapSurface.capacity(this, w, h);
+            openOffscreen(size);
+        }
+        surface = framebuffers ? new FramebufferSurface(listeners.plainModernGL())
+                : new PixmapSurface(context, size[0], size[1],
+                        FramebufferSurface.offered(context) ? listeners.plainModernGL() : null);
+        invertedRead = packInvertOffered(listeners.plainGL, context);
+        packBuffers = versionAtLeast(context, 2, 1);
+        width = -1;
+        height = -1;
+    }
+
+    private void openOffscreen(int[] size) {
         context.setOffscreen(true).setSize(size[0], size[1]);
         try {
             context.open();
@@ -331,10 +414,11 @@ public class GLJPanel extends JPanel implements AutoCloseable {
             openFailed = true;
             throw e;
         }
-        surface = Surface.of(context, size[0], size[1]);
-        invertedRead = packInvertOffered(listeners.plainGL, context);
-        width = -1;
-        height = -1;
+    }
+
+    private static boolean versionAtLeast(GLContext context, int major, int minor) {
+        return context.getGLMajorVersion() > major
+                || (context.getGLMajorVersion() == major && context.getGLMinorVersion() >= minor);
     }
 
     // Asked once a context: the extension string is not there to ask in a
@@ -372,6 +456,14 @@ public class GLJPanel extends JPanel implements AutoCloseable {
         for (int i = 0; i < states; i++)
             if (saved[i] != ours[i])
                 gl.glPixelStorei(PACK_STATE[i], ours[i]);
+        GLCompat modern = packBuffers ? listeners.plainModernGL() : null;
+        int packBuffer = 0;
+        if (modern != null) {
+            gl.glGetIntegerv(GLModernEnum.GL_PIXEL_PACK_BUFFER_BINDING, v);
+            packBuffer = v[0];
+            if (packBuffer != 0)
+                modern.glBindBuffer(GLModernEnum.GL_PIXEL_PACK_BUFFER, 0);
+        }
         int buffer = surface.beginRead();
         gl.glGetIntegerv(GLEnum.GL_READ_BUFFER, v);
         int readBuffer = v[0];
@@ -381,6 +473,8 @@ public class GLJPanel extends JPanel implements AutoCloseable {
         if (readBuffer != buffer)
             gl.glReadBuffer(readBuffer);
         surface.endRead();
+        if (packBuffer != 0)
+            modern.glBindBuffer(GLModernEnum.GL_PIXEL_PACK_BUFFER, packBuffer);
         for (int i = 0; i < states; i++)
             if (saved[i] != ours[i])
                 gl.glPixelStorei(PACK_STATE[i], saved[i]);
@@ -530,7 +624,7 @@ public class GLJPanel extends JPanel implements AutoCloseable {
         /** Whether frames of this size can be drawn without a new context. */
         boolean holds(int width, int height);
 
-        /** Sizes the drawing for frames of this size; the GL objects stay. */
+        /** Sizes the drawing for frames of this size and binds it for drawing and reading; the GL objects stay. */
         void resize(int width, int height);
 
         /** Makes it the target of the listeners' drawing, before each frame. */
@@ -544,14 +638,118 @@ public class GLJPanel extends JPanel implements AutoCloseable {
 
         /** Frees what it made of the GL's. */
         void dispose();
+    }
 
-        /** The size to open the context with for a first frame of this size. */
-        static int[] contextSize(GLJPanel panel, int width, int height) {
-            return PixmapSurface.capacity(panel, width, height);
+    /** Binds a framebuffer for the panel's read and gives the listeners' binding back after it. */
+    private static final class ReadBinding {
+        private final GLCompat gl;
+        private final int framebuffer;
+        private int saved;
+
+        ReadBinding(GLCompat gl, int framebuffer) {
+            this.gl = gl;
+            this.framebuffer = framebuffer;
         }
 
-        static Surface of(GLContext context, int width, int height) {
-            return new PixmapSurface(context, width, height);
+        void begin() {
+            int[] v = new int[1];
+            gl.glGetIntegerv(GLModernEnum.GL_READ_FRAMEBUFFER_BINDING, v);
+            saved = v[0];
+            if (saved != framebuffer)
+                gl.glBindFramebuffer(GLModernEnum.GL_READ_FRAMEBUFFER, framebuffer);
+        }
+
+        void end() {
+            if (saved != framebuffer)
+                gl.glBindFramebuffer(GLModernEnum.GL_READ_FRAMEBUFFER, saved);
+        }
+    }
+
+    /**
+     * A framebuffer object of the frame's size, with a colour and a depth and
+     * stencil renderbuffer; a resize gives the renderbuffers new storage, so
+     * that every GL object stays. The context itself opens at 1 x 1.
+     */
+    private static final class FramebufferSurface implements Surface {
+        private final GLCompat gl;
+        private final int framebuffer;
+        private final int color;
+        private final int depthStencil;
+        private final int maxSize;
+        private final ReadBinding read;
+
+        FramebufferSurface(GLCompat gl) {
+            this.gl = gl;
+            int[] v = new int[2];
+            gl.glGetIntegerv(GLModernEnum.GL_MAX_RENDERBUFFER_SIZE, v);
+            maxSize = v[0];
+            gl.glGenFramebuffers(1, v);
+            framebuffer = v[0];
+            gl.glGenRenderbuffers(2, v);
+            color = v[0];
+            depthStencil = v[1];
+            read = new ReadBinding(gl, framebuffer);
+        }
+
+        /**
+         * Whether a request can be drawn into a framebuffer object: the
+         * accumulation buffer and stereo belong to a context's own drawable.
+         */
+        static boolean serves(GLContext request) {
+            return request.getAccumSize() == 0 && !request.isStereo();
+        }
+
+        /** Whether the open context has framebuffer objects in its core (3.0 on). */
+        static boolean offered(GLContext context) {
+            return versionAtLeast(context, 3, 0);
+        }
+
+        @Override
+        public boolean holds(int width, int height) {
+            return width <= maxSize && height <= maxSize;
+        }
+
+        @Override
+        public void resize(int width, int height) {
+            int[] v = new int[1];
+            gl.glGetIntegerv(GLModernEnum.GL_RENDERBUFFER_BINDING, v);
+            gl.glBindRenderbuffer(GLModernEnum.GL_RENDERBUFFER, color);
+            gl.glRenderbufferStorage(GLModernEnum.GL_RENDERBUFFER, GLModernEnum.GL_RGBA8, width, height);
+            gl.glBindRenderbuffer(GLModernEnum.GL_RENDERBUFFER, depthStencil);
+            gl.glRenderbufferStorage(GLModernEnum.GL_RENDERBUFFER, GLModernEnum.GL_DEPTH24_STENCIL8, width, height);
+            gl.glBindRenderbuffer(GLModernEnum.GL_RENDERBUFFER, v[0]);
+            gl.glBindFramebuffer(GLModernEnum.GL_FRAMEBUFFER, framebuffer);
+            gl.glFramebufferRenderbuffer(GLModernEnum.GL_FRAMEBUFFER, GLModernEnum.GL_COLOR_ATTACHMENT0,
+                    GLModernEnum.GL_RENDERBUFFER, color);
+            gl.glFramebufferRenderbuffer(GLModernEnum.GL_FRAMEBUFFER, GLModernEnum.GL_DEPTH_STENCIL_ATTACHMENT,
+                    GLModernEnum.GL_RENDERBUFFER, depthStencil);
+            int status = gl.glCheckFramebufferStatus(GLModernEnum.GL_FRAMEBUFFER);
+            if (status != GLModernEnum.GL_FRAMEBUFFER_COMPLETE)
+                throw new GLException("the panel's framebuffer of " + width + " x " + height
+                        + " pixels is not complete: status 0x" + Integer.toHexString(status));
+        }
+
+        // For drawing only: the reads stay where the listeners left them.
+        @Override
+        public void bind() {
+            gl.glBindFramebuffer(GLModernEnum.GL_DRAW_FRAMEBUFFER, framebuffer);
+        }
+
+        @Override
+        public int beginRead() {
+            read.begin();
+            return GLModernEnum.GL_COLOR_ATTACHMENT0;
+        }
+
+        @Override
+        public void endRead() {
+            read.end();
+        }
+
+        @Override
+        public void dispose() {
+            gl.glDeleteFramebuffers(1, new int[] {framebuffer});
+            gl.glDeleteRenderbuffers(2, new int[] {color, depthStencil});
         }
     }
 
@@ -563,11 +761,14 @@ public class GLJPanel extends JPanel implements AutoCloseable {
         private final int capacityWidth;
         private final int capacityHeight;
         private final int buffer;
+        /** Null where the GL has no framebuffer objects, which a listener could have bound. */
+        private final ReadBinding read;
 
-        PixmapSurface(GLContext context, int width, int height) {
+        PixmapSurface(GLContext context, int width, int height, GLCompat framebuffers) {
             capacityWidth = width;
             capacityHeight = height;
             buffer = context.isDoubleBuffer() ? GLEnum.GL_BACK : GLEnum.GL_FRONT;
+            read = framebuffers == null ? null : new ReadBinding(framebuffers, 0);
         }
 
         static int[] capacity(GLJPanel panel, int width, int height) {
@@ -596,11 +797,15 @@ public class GLJPanel extends JPanel implements AutoCloseable {
 
         @Override
         public int beginRead() {
+            if (read != null)
+                read.begin();
             return buffer;
         }
 
         @Override
         public void endRead() {
+            if (read != null)
+                read.end();
         }
 
         @Override

@@ -38,7 +38,11 @@ import tarvek.GLUFuncKoxJNI;
  *
  * <pre>
  * Demo [--out FILE] [--window] [--seconds N]
+ * Demo --modern [--out FILE] [--window] [--seconds N]
  * </pre>
+ *
+ * <p>With --modern it runs {@link ModernDemo}, the scene of a core-profile
+ * context drawn through the modern interfaces and compared with C.
  */
 public final class Demo {
     private static final String[] ENTRY_POINTS = {
@@ -52,30 +56,16 @@ public final class Demo {
     }
 
     public static void main(String[] args) throws Exception {
-        String out = "tarvek-demo.png";
-        boolean window = false;
-        double seconds = 0;
-        for (int i = 0; i < args.length; i++) {
-            switch (args[i]) {
-            case "--out":
-                out = args[++i];
-                break;
-            case "--window":
-                window = true;
-                break;
-            case "--seconds":
-                seconds = Double.parseDouble(args[++i]);
-                break;
-            default:
-                System.err.println("usage: Demo [--out FILE] [--window] [--seconds N]");
-                System.exit(2);
-            }
+        DemoOptions options = DemoOptions.parse(args);
+        if (options.modern) {
+            ModernDemo.run(options);
+            return;
         }
         printLibraries();
-        if (!renderOffscreen(new File(out)))
+        if (!renderOffscreen(new File(options.out("tarvek-demo.png"))))
             System.exit(1);
-        if (window)
-            showWindow(seconds);
+        if (options.window)
+            showWindow(options.seconds);
     }
 
     private static void printLibraries() {

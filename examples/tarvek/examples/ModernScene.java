@@ -234,7 +234,9 @@ public final class ModernScene implements AutoCloseable {
         gl.glUseProgram(program);
         gl.glUniform1f(angle, turn);
         gl.glBindVertexArray(vertexArray[0]);
-        gl.glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, 0L);
+        // The C scene's glDrawElements, as the base-vertex form with base 0
+        // (the same draw): GLModernKoxJNI refuses glDrawElements' offset form.
+        gl.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, 0L, 0);
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
         gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -261,10 +263,25 @@ public final class ModernScene implements AutoCloseable {
      * @param toHeight the window's height in pixels
      */
     public void drawToWindow(float turn, int toWidth, int toHeight) {
+        drawInto(turn, 0, toWidth, toHeight);
+    }
+
+    /**
+     * A frame as {@link #draw} makes it, copied into the given framebuffer
+     * at the given size; that framebuffer is left bound. A panel that draws
+     * into a framebuffer of its own names it as
+     * {@code GL_DRAW_FRAMEBUFFER_BINDING} at the frame's start.
+     *
+     * @param turn the turn about the vertical axis, in radians
+     * @param framebuffer the framebuffer to copy into; 0 for the default one
+     * @param toWidth the width to fill, in pixels
+     * @param toHeight the height to fill, in pixels
+     */
+    public void drawInto(float turn, int framebuffer, int toWidth, int toHeight) {
         draw(turn);
-        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
         gl.glBlitFramebuffer(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     }
 
     /** Deletes the scene's GL objects; the context it was made in must be current. */

@@ -251,18 +251,42 @@ class GLJPanelTest {
         assertTrue(halves.wasCurrent);
     }
 
-    @Test
-    void theReadTakesNoneOfThePackStateOrReadBufferTheListenersSetAndGivesThemBack() throws Exception {
+    static Stream<Arguments> surfaces() {
+        return Stream.of(
+                Arguments.of("the panel's framebuffer", (Supplier<GLContext>) GLContext::new, true),
+                // The accumulation buffer belongs to the context's own drawable.
+                Arguments.of("the context's pixmap", (Supplier<GLContext>) () -> new GLContext().setAccumSize(8), false));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("surfaces")
+    void theReadTakesNoneOfThePackStateReadBufferOrBindingsTheListenersSetAndGivesThemBack(String name,
+            Supplier<GLContext> request, boolean framebuffer) throws Exception {
         int[][] pack = {{GL_PACK_ROW_LENGTH, 100}, {GL_PACK_SKIP_ROWS, 2}, {GL_PACK_SKIP_PIXELS, 3},
             {GL_PACK_ALIGNMENT, 8}, {0x8758, 1}};
         List<String> seen = new CopyOnWriteArrayList<>();
+        GLJPanel panel = new GLJPanel(request.get());
+        int[] own = new int[2];
         Halves halves = new Halves() {
             @Override
             public void init(GLContext context, GLFunc gl) {
                 super.init(context, gl);
                 for (int[] p : pack)
                     gl.glPixelStorei(p[0], p[0] == 0x8758 ? 0 : p[1]);
-                gl.glReadBuffer(context.isDoubleBuffer() ? GL_FRONT : GL_BACK);
+                // The panel's framebuffer's read buffer, then the listener's own
+                // framebuffer for reads and a pixel pack buffer, left bound.
+                gl.glReadBuffer(GL_NONE);
+                GLCompat modern = panel.getModernGL();
+                int[] name = new int[1];
+                modern.glGenFramebuffers(1, name);
+                own[0] = name[0];
+                modern.glBindFramebuffer(GLModernEnum.GL_READ_FRAMEBUFFER, own[0]);
+                gl.glReadBuffer(GL_NONE);
+                modern.glGenBuffers(1, name);
+                own[1] = name[0];
+                modern.glBindBuffer(GLModernEnum.GL_PIXEL_PACK_BUFFER, own[1]);
+                modern.glBufferData(GLModernEnum.GL_PIXEL_PACK_BUFFER, 64, (java.nio.Buffer) null,
+                        GLModernEnum.GL_STREAM_READ);
             }
 
             @Override
@@ -274,16 +298,20 @@ class GLJPanelTest {
                     state.append(v[0]).append(' ');
                 }
                 gl.glGetIntegerv(GL_READ_BUFFER, v);
-                seen.add(state.append(v[0] == (context.isDoubleBuffer() ? GL_FRONT : GL_BACK)).toString());
+                state.append(v[0] == GL_NONE);
+                gl.glGetIntegerv(GLModernEnum.GL_READ_FRAMEBUFFER_BINDING, v);
+                state.append(' ').append(v[0] == own[0]);
+                gl.glGetIntegerv(GLModernEnum.GL_PIXEL_PACK_BUFFER_BINDING, v);
+                seen.add(state.append(' ').append(v[0] == own[1]).toString());
                 super.display(context, gl);
             }
         };
-        GLJPanel panel = new GLJPanel();
-        showAlone("GLJPanelTest pack state", panel, halves, 90, 60);
+        showAlone("GLJPanelTest pack state " + name, panel, halves, 90, 60);
+        assertEquals(framebuffer, panel.getContext().getWidth() == 1, "the context 1 x 1 behind a framebuffer");
         assertTrue(Halves.shown(argbOf(panel.readImage()), 90, 60), "the picture, read by the panel's own state");
         assertTrue(seen.size() >= 2);
         for (String state : seen)
-            assertEquals("100 2 3 8 0 true", state, "what the listeners set, at every frame");
+            assertEquals("100 2 3 8 0 true true true", state, "what the listeners set, at every frame");
     }
 
     @Test
@@ -381,6 +409,20 @@ class GLJPanelTest {
         GLCanvasTest.waitFor("the resized picture on screen",
                 () -> Textured.shown(onScreen(panel, 0, 0, 160, 130), 160, 130));
         assertEquals(List.of("init", "reshape 100x80", "reshape 160x130"), textured.calls);
+
+        // Past the screen's size, which a pixmap of the screen's size could not hold.
+        assertEquals(1, context.getWidth(), "frames drawn into the panel's framebuffer, the context 1 x 1");
+        java.awt.Rectangle screen = panel.getGraphicsConfiguration().getBounds();
+        int w = screen.width + 40;
+        int h = screen.height + 30;
+        EventQueue.invokeAndWait(() -> {
+            panel.setPreferredSize(new Dimension(w, h));
+            frame.pack();
+        });
+        GLCanvasTest.waitFor("a reshape past the screen's size", () -> textured.calls.contains("reshape " + w + "x" + h));
+        assertTrue(Textured.shown(argbOf(panel.readImage()), w, h), "the texture of before, past the screen's size");
+        assertEquals(handle, context.getContextHandle(), "still the same context");
+        assertEquals(List.of("init", "reshape 100x80", "reshape 160x130", "reshape " + w + "x" + h), textured.calls);
     }
 
     @Test
