@@ -21,7 +21,9 @@ import org.junit.jupiter.api.Test;
  * context: for each row, an array of exactly the count reaches the GL, and
  * one element shorter is refused naming the parameter (or, where the count
  * follows from an enum or GL state, is lent through the library's block and
- * gets exactly its share). In a child JVM, so that a call that takes the GL
+ * gets exactly its share). Then the same for what Mesa writes for each
+ * pname of the modern query families (the C scan's answers): the binding
+ * never lends fewer elements than the GL writes. In a child JVM, so that a call that takes the GL
  * down fails this test and not the run.
  */
 class ModernEntryCountsTest {
@@ -49,8 +51,29 @@ class ModernEntryCountsTest {
                 // the GL may refuse what a row asks; only the binding's checks count here
             }
         }
+        // The families whose count is a pname's: those sized by an argument are the hand table's.
+        String[] families = ModernQueryScan.families();
+        int[] answers = ModernQueryScan.scan();
+        int measured = 0;
+        for (int i = 0; i < answers.length; i += 3) {
+            String family = families[answers[i]];
+            if (answers[i + 2] == 0 || family.contains("count=") || family.contains("["))
+                continue;
+            String command = family.split(" ")[0];
+            List<GLRegistryXml.Param> params = REG.commands.get(command);
+            String output = params.get(params.size() - 1).name;
+            String selector = REG.param(command, "pname") != null ? "pname" : "target";
+            ModernEntryCounts.Row row = ModernEntryCounts.Row.answer(family, output, selector, answers[i + 1], answers[i + 2]);
+            String fault = check(gl, row, figures);
+            if (fault != null)
+                faults.add(row + ": " + fault);
+            measured++;
+            while (gl.glGetError() != GLEnum.GL_NO_ERROR) {
+                // as above
+            }
+        }
         faults.forEach(System.out::println);
-        System.out.println("checked " + checked + " rows");
+        System.out.println("checked " + checked + " rows and " + measured + " answers");
         GlxFixture.close();
         System.exit(faults.isEmpty() ? 0 : 1);
     }
@@ -86,7 +109,7 @@ class ModernEntryCountsTest {
         guard = guard();
         outcome = call(method, gl, shorter);
         if (outcome == null) {
-            if (!row.selected())
+            if (!row.selected)
                 return (n - 1) + " elements were taken";
             // Lent through the library's block: the array gets its share and no more.
             if (!intact(guard))
@@ -201,11 +224,12 @@ class ModernEntryCountsTest {
     }
 
     @Test
-    void everyRowsCountIsLentAndOneElementLessIsNot() {
+    void everyCountIsLentAndOneElementLessIsNot() {
         ChildJvm.Result r = ChildJvm.run(ModernEntryCountsTest.class, Map.of());
         assertEquals(0, r.exitCode, r::toString);
-        Matcher m = Pattern.compile("checked (\\d+) rows").matcher(r.out);
+        Matcher m = Pattern.compile("checked (\\d+) rows and (\\d+) answers").matcher(r.out);
         assertTrue(m.find(), r::toString);
         assertEquals(ModernEntryCounts.ROWS.size(), Integer.parseInt(m.group(1)), r::toString);
+        assertTrue(Integer.parseInt(m.group(2)) > 1000, r::toString);
     }
 }

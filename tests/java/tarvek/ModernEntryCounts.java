@@ -27,7 +27,27 @@ final class ModernEntryCounts {
         /** Arguments by parameter name, as written: "3", "GL_COLOR", "$program", "true". */
         final Map<String, String> args;
 
+        /** Whether the count follows from an enum argument or from GL state, not from integers alone. */
+        final boolean selected;
+
         Row(int line, String command, String param, List<String> factors, boolean bytes, Map<String, String> args) {
+            this(line, command, param, factors, bytes, args, factors.stream().anyMatch(f -> f.startsWith("$"))
+                    || args.values().stream().anyMatch(v -> v.startsWith("GL_")));
+        }
+
+        /** A row of what a query wrote for a pname given as selector: the count follows from it. */
+        static Row answer(String family, String param, String selector, int pname, int written) {
+            String[] words = family.split(" ");
+            Map<String, String> args = new LinkedHashMap<>();
+            for (int i = 1; i < words.length; i++)
+                args.put(words[i].substring(0, words[i].indexOf('=')), words[i].substring(words[i].indexOf('=') + 1));
+            args.put(selector, String.valueOf(pname));
+            return new Row(0, words[0], param, List.of(String.valueOf(written)), false, args, true);
+        }
+
+        private Row(int line, String command, String param, List<String> factors, boolean bytes, Map<String, String> args,
+                boolean selected) {
+            this.selected = selected;
             this.line = line;
             this.command = command;
             this.param = param;
@@ -65,15 +85,9 @@ final class ModernEntryCounts {
             return Long.parseLong(text);
         }
 
-        /** Whether the count follows from an enum argument or from GL state, not from integers alone. */
-        boolean selected() {
-            return factors.stream().anyMatch(f -> f.startsWith("$"))
-                    || args.values().stream().anyMatch(v -> v.startsWith("GL_"));
-        }
-
         @Override
         public String toString() {
-            return "line " + line + ": " + command + " " + param + " " + count();
+            return (line > 0 ? "line " + line : "measured") + ": " + command + " " + param + " " + count() + (line > 0 ? "" : " " + args);
         }
     }
 
