@@ -41,6 +41,12 @@ Param parseParam(const std::string &text, const Catalogue &cat, Library library,
     p.input = isConst;
     if (stars == 0 && library == Library::GLU && (base == "Object" || base == "String")) {
         p.kind = base == "Object" ? Kind::Object : Kind::JavaString;
+    } else if (base == "GLchar") {
+        if (stars == 0 || stars > 2 || (stars == 2 && !isConst))
+            fail(where, "no Java mapping for " + text);
+        p.kind = stars == 2 ? Kind::StringArray : isConst ? Kind::StringIn : Kind::StringOut;
+    } else if (stars == 0 && base == "GLsync") {
+        p.kind = Kind::Sync;
     } else if (stars == 1 && cat.handles.count(base)) {
         p.kind = Kind::Handle;
     } else if (stars == 0) {
@@ -57,6 +63,11 @@ Param parseParam(const std::string &text, const Catalogue &cat, Library library,
         p.kind = Kind::Array;
     }
     return p;
+}
+
+bool isGLName(const std::string &w)
+{
+    return w.compare(0, 3, "GL_") == 0 || w.compare(0, 2, "0x") == 0;
 }
 
 int paramIndex(const Function &f, const std::string &name, const std::string &where)
@@ -121,6 +132,39 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, bool rul
         p.nullable = true;
     } else if (head == "kept" && w.size() == 1) {
         p.kept = true;
+    } else if (head == "offset" && w.size() == 2 && isGLName(w[1])) {
+        if (p.kind != Kind::Untyped && p.kind != Kind::Array)
+            fail(where, p.name + " is no data pointer, so no byte offset");
+        p.offsetTarget = w[1];
+    } else if (head == "internal" && w.size() == 1) {
+        p.internal = true;
+    } else if (head == "sync" && w.size() == 1) {
+        if (p.kind != Kind::Untyped)
+            fail(where, p.name + " is no untyped pointer, so no GLsync");
+        p.kind = Kind::Sync;
+    } else if (head == "length" && w.size() > 1) {
+        if (p.kind != Kind::StringOut)
+            fail(where, p.name + " is no string the GL writes, so has no length query");
+        CountExpr q = ruleCall(trim(text.substr(6)), where);
+        std::vector<CountExpr> operands;
+        for (const CountExpr &o : q.operands()) {
+            if (o.kind() == CountExpr::Kind::Parameter && isGLName(o.name()))
+                operands.push_back(CountExpr::word(o.name()));
+            else if (o.kind() == CountExpr::Kind::Parameter)
+                operands.push_back(CountExpr::parameter(f.params.at(paramIndex(f, o.name(), where)).name));
+            else
+                fail(where, "a length query takes parameters and GL names: " + text);
+        }
+        p.stringLength = CountExpr::rule(q.name(), operands);
+    } else if (text.find_first_of("*/") != std::string::npos && text.find('(') == std::string::npos) {
+        setCount(Count::Expr);
+        try {
+            p.size = CountExpr::parse(text);
+        } catch (const std::invalid_argument &e) {
+            fail(where, e.what());
+        }
+        for (const std::string &used : p.size->parameters())
+            paramIndex(f, used, where);
     } else if (std::isdigit((unsigned char)head[0]) && w.size() == 1) {
         setCount(Count::Fixed);
         char *end = nullptr;
@@ -289,10 +333,35 @@ std::optional<CountExpr> sizeOf(const Function &f, const Param &p)
             return std::nullopt;
         return CountExpr::rule("state", {CountExpr::word(p.table), argAt(0)});
     case Count::MapValues: return CountExpr::rule("mapValues", {argAt(0), argAt(1)});
-    case Count::Rule: return p.size;
+    case Count::Rule:
+    case Count::Expr: return p.size;
     }
     return std::nullopt;
 }
+
+} // namespace
+
+void applyModifiers(Function &f, std::string modifiers, Library library, const std::string &where)
+{
+    modifiers = trim(modifiers);
+    while (!modifiers.empty()) {
+        if (modifiers[0] != '[')
+            fail(where, "unreadable modifiers: " + modifiers);
+        size_t end = modifiers.find(']');
+        if (end == std::string::npos)
+            fail(where, "unclosed modifier");
+        applyModifier(f, trim(modifiers.substr(1, end - 1)), library, where);
+        modifiers = trim(modifiers.substr(end + 1));
+    }
+}
+
+void computeSizes(Function &f)
+{
+    for (Param &p : f.params)
+        p.size = sizeOf(f, p);
+}
+
+namespace {
 
 Function parsePrototype(const std::string &line, const std::string &group, const Catalogue &cat,
                         Library library, const std::string &where)
@@ -325,6 +394,10 @@ Function parsePrototype(const std::string &line, const std::string &group, const
         f.result = Result::Boolean;
     else if (f.returnType == "GLenum" || f.returnType == "GLint" || f.returnType == "GLuint")
         f.result = Result::Int;
+    else if (f.returnType == "GLsync")
+        f.result = Result::Sync;
+    else if (isScalarType(f.returnType) && scalarType(f.returnType).letter == 'J')
+        f.result = Result::Long;
     else if (ret == std::vector<std::string>{"const", "GLubyte", "*"})
         f.result = Result::String;
     else if (ret.size() == 2 && ret[1] == "*" && cat.handles.count(ret[0]))
@@ -342,29 +415,15 @@ Function parsePrototype(const std::string &line, const std::string &group, const
 
     if (modifiers.compare(0, 7, "[alias ") == 0 && modifiers.find(']') + 1 != modifiers.size())
         fail(where, "an alias line takes its modifiers from its twin, and has no others");
-    while (!modifiers.empty()) {
-        if (modifiers[0] != '[')
-            fail(where, "unreadable modifiers: " + modifiers);
-        size_t end = modifiers.find(']');
-        if (end == std::string::npos)
-            fail(where, "unclosed modifier");
-        applyModifier(f, trim(modifiers.substr(1, end - 1)), library, where);
-        modifiers = trim(modifiers.substr(end + 1));
-    }
+    applyModifiers(f, modifiers, library, where);
     if (f.result == Result::String && !f.linked && library == Library::GL)
         fail(where, "a text result is only made by linked entry points");
     if (f.linked && f.result != Result::String)
         fail(where, "only the text query is linked");
     if (f.linked && f.hand)
         fail(where, "linked and hand");
-    for (Param &p : f.params)
-        p.size = sizeOf(f, p);
+    computeSizes(f);
     return f;
-}
-
-bool isGLName(const std::string &w)
-{
-    return w.compare(0, 3, "GL_") == 0 || w.compare(0, 2, "0x") == 0;
 }
 
 // pnames TABLE NAME COUNT ... [else COUNT]; COUNT is a number, a GL name (the
@@ -482,6 +541,45 @@ void addPixelTable(Catalogue &cat, const PnameTable &t, const std::string &where
         fail(where, "pixels " + t.name + " twice");
 }
 
+// A pnames or pixels line, which continues on indented lines.
+class PendingTable {
+public:
+    explicit PendingTable(Catalogue &cat) : cat_(cat) {}
+
+    void start(const std::string &text, const std::string &where, bool pixels)
+    {
+        text_ = text;
+        where_ = where;
+        pixels_ = pixels;
+    }
+    // Takes line when it continues the table.
+    bool continued(const std::string &line)
+    {
+        const std::string t = trim(line);
+        if (text_.empty() || line.empty() || !std::isspace((unsigned char)line[0]) || t.empty() || t[0] == '#')
+            return false;
+        text_ += " " + t;
+        return true;
+    }
+    void flush()
+    {
+        if (text_.empty())
+            return;
+        PnameTable t = parseTable(text_, where_);
+        if (pixels_)
+            addPixelTable(cat_, t, where_);
+        else if (!cat_.tables.emplace(t.name, t).second)
+            fail(where_, "pnames " + t.name + " twice");
+        text_.clear();
+        pixels_ = false;
+    }
+
+private:
+    Catalogue &cat_;
+    std::string text_, where_;
+    bool pixels_ = false;
+};
+
 } // namespace
 
 Catalogue readCatalogue(const std::string &path, const std::string &includeDir, Library library)
@@ -492,38 +590,20 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir, 
     std::string line, group, doc;
     std::set<std::string> names;
     int number = 0;
-    // A pnames directive continues on indented lines.
-    std::string pending, pendingWhere;
-    bool pendingPixels = false;
-    auto flushTable = [&]() {
-        if (pending.empty())
-            return;
-        PnameTable t = parseTable(pending, pendingWhere);
-        if (pendingPixels)
-            addPixelTable(cat, t, pendingWhere);
-        else if (!cat.tables.emplace(t.name, t).second)
-            fail(pendingWhere, "pnames " + t.name + " twice");
-        pending.clear();
-        pendingPixels = false;
-    };
+    PendingTable table(cat);
     while (std::getline(in, line)) {
         number++;
         std::string where = path + ":" + std::to_string(number);
         std::string t = trim(line);
+        if (table.continued(line))
+            continue;
+        table.flush();
         if (t.compare(0, 2, "##") == 0) {
-            flushTable();
             doc = trim(t.substr(2));
             continue;
         }
-        if (t.empty() || t[0] == '#') {
-            flushTable();
+        if (t.empty() || t[0] == '#')
             continue;
-        }
-        if (!pending.empty() && std::isspace((unsigned char)line[0])) {
-            pending += " " + t;
-            continue;
-        }
-        flushTable();
         if (t.compare(0, 6, "group ") == 0) {
             group = trim(t.substr(6));
             continue;
@@ -537,15 +617,8 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir, 
                 fail(where, "handle " + w[0] + " twice");
             continue;
         }
-        if (t.compare(0, 7, "pnames ") == 0) {
-            pending = t.substr(7);
-            pendingWhere = where;
-            continue;
-        }
-        if (t.compare(0, 7, "pixels ") == 0) {
-            pending = t.substr(7);
-            pendingWhere = where;
-            pendingPixels = true;
+        if (t.compare(0, 7, "pnames ") == 0 || t.compare(0, 7, "pixels ") == 0) {
+            table.start(t.substr(7), where, t[1] == 'i');
             continue;
         }
         if (t.compare(0, 10, "constants ") == 0) {
@@ -572,10 +645,60 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir, 
             fail(where, f.name + " listed twice");
         cat.functions.push_back(f);
     }
-    flushTable();
+    table.flush();
     resolveAliases(cat);
     checkCounts(cat);
     return cat;
+}
+
+void readDirectives(const std::string &path, Catalogue &cat)
+{
+    std::istringstream in(readFile(path));
+    std::map<std::string, Function *> byName;
+    for (Function &f : cat.functions)
+        byName[f.name] = &f;
+    std::string line;
+    int number = 0;
+    PendingTable table(cat);
+    auto named = [&](const std::string &name, const std::string &where) {
+        auto it = byName.find(name);
+        if (it == byName.end())
+            fail(where, name + " names no command of the registry's gl features");
+        return it->second;
+    };
+    while (std::getline(in, line)) {
+        number++;
+        std::string where = path + ":" + std::to_string(number);
+        std::string t = trim(line);
+        if (table.continued(line))
+            continue;
+        table.flush();
+        if (t.empty() || t[0] == '#')
+            continue;
+        if (t.compare(0, 7, "pnames ") == 0) {
+            table.start(t.substr(7), where, false);
+            continue;
+        }
+        std::vector<std::string> w = words(t);
+        if (w[0] == "leave") {
+            std::vector<std::string> q = splitQuoted(t.substr(5), where);
+            if (q.size() != 2)
+                fail(where, "leave NAME \"REASON\"");
+            named(q[0], where);
+            if (!cat.leftOut.emplace(q[0], q[1]).second)
+                fail(where, q[0] + " left out twice");
+            continue;
+        }
+        if (w[0] == "callback") {
+            if (w.size() != 3 || w[2].find('/') == std::string::npos)
+                fail(where, "callback TYPE CLASS, the class as JNI names it (tarvek/NAME)");
+            cat.callbacks[w[1]] = w[2];
+            continue;
+        }
+        Function *f = named(w[0], where);
+        applyModifiers(*f, trim(t.substr(w[0].size())), Library::GL, where);
+    }
+    table.flush();
 }
 
 } // namespace glgen

@@ -17,6 +17,20 @@ enum class Library { GL, GLU };
 Catalogue readCatalogue(const std::string &path, const std::string &includeDir,
                         Library library = Library::GL);
 
+// The modifiers of a catalogue line after its ';' ("[hand] [m: 16]"),
+// applied to f; each parameter's size then follows from computeSizes.
+void applyModifiers(Function &f, std::string modifiers, Library library, const std::string &where);
+void computeSizes(Function &f);
+
+// A directives file: what the catalogue cat (filled by a front end from the
+// registry) cannot know, in the catalogue's modifier syntax:
+//   NAME [MODIFIER] ...      modifiers of the entry point NAME
+//   pnames TABLE ...         a pnames table, as in the catalogue
+//   leave NAME "REASON"      the entry point is not bound, for that reason
+//   callback TYPE CLASS      the Java interface (JNI's name) of a function pointer type
+// A line naming no entry point of cat fails with FILE:LINE.
+void readDirectives(const std::string &path, Catalogue &cat);
+
 } // namespace glgen
 
 #endif

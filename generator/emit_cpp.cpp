@@ -111,7 +111,9 @@ std::string missingResult(const Function &f)
     switch (f.result) {
     case Result::Void: return "";
     case Result::Boolean: return " JNI_FALSE";
-    case Result::Int: return " 0";
+    case Result::Int:
+    case Result::Long:
+    case Result::Sync: return " 0";
     case Result::String: return " nullptr";
     }
     return "";
@@ -130,13 +132,13 @@ std::string lentName(const Param &p)
     return "lent_" + p.javaName;
 }
 
-std::string emitLinked(const Native &n)
+std::string emitLinked(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
     std::string call;
     for (size_t i = 0; i < f.params.size(); i++)
         call += (i ? ", " : "") + std::string("(") + f.params[i].cType + ")" + f.params[i].javaName;
-    return "JNIEXPORT " + n.jniResult() + " JNICALL " + n.exportName() + "(" + jniParams(n, true) +
+    return "JNIEXPORT " + n.jniResult() + " JNICALL " + n.exportName(cat.javaClass) + "(" + jniParams(n, true) +
            ")\n{\n    const GLubyte *text = " + f.name + "(" + call +
            ");\n    return env->NewStringUTF(text ? (const char *)text : _gl_n_a_string);\n}\n\n";
 }
@@ -216,6 +218,8 @@ std::string emitMarshalledCall(const Catalogue &cat, const Native &n)
     case Result::Boolean: out += "    const jboolean result = (jboolean)(" + call + " & 0xff);\n"; break;
     case Result::Int: out += "    const jint result = (jint)" + call + ";\n"; break;
     case Result::String: fail(f.where, "a lazily bound text result");
+    case Result::Long:
+    case Result::Sync: fail(f.where, "a 64-bit result in the classic wrappers");
     }
     for (const Param *p : arrays)
         out += "    " + lentName(*p) + ".release(env);\n";
@@ -228,11 +232,11 @@ std::string emitWrapper(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
     if (f.linked)
-        return emitLinked(n);
+        return emitLinked(cat, n);
     bool hasArrays = false;
     for (const Param &p : f.params)
         hasArrays = hasArrays || p.isArray();
-    std::string out = "JNIEXPORT " + n.jniResult() + " JNICALL " + n.exportName() + "(" +
+    std::string out = "JNIEXPORT " + n.jniResult() + " JNICALL " + n.exportName(cat.javaClass) + "(" +
                       jniParams(n, hasArrays || f.hand) + ")\n{\n";
     out += "    typedef " + f.entryType("Entry") + ";\n";
     out += "    static std::atomic<Entry> __func_ptr__{nullptr};\n";
@@ -362,7 +366,7 @@ void emitExports(const Catalogue &cat, const std::string &outDir)
 {
     std::string exports = "Java_tarvek_GLFuncKoxJNI_getNativeVendor\nJava_tarvek_GLFuncKoxJNI_getNativeVersion\n";
     for (const Native &n : natives(cat))
-        exports += n.exportName() + "\n";
+        exports += n.exportName(cat.javaClass) + "\n";
     writeFile(outDir + "/gl_exports.txt", exports);
 }
 

@@ -92,7 +92,8 @@ std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
     case Count::MapValues:
         return "it must hold the values " + arg(1) + " asks of map " + arg(0) +
                " (by its order for GL_COEFF, which the wrapper queries)";
-    case Count::Rule: return "it must hold " + code(p.size->java()) + " elements";
+    case Count::Rule:
+    case Count::Expr: return "it must hold " + code(p.size->java()) + " elements";
     }
     return "";
 }
@@ -152,6 +153,8 @@ std::string methodDoc(const Catalogue &cat, const Native &n)
     case Result::Boolean: out += "     * @return the GL's answer; false when the GL lacks the entry point\n"; break;
     case Result::Int: out += "     * @return the GL's answer; 0 when the GL lacks the entry point\n"; break;
     case Result::String: out += "     * @return the GL's text\n"; break;
+    case Result::Long:
+    case Result::Sync: fail(f.where, "a 64-bit result in the classic interface");
     }
     return out + "     */\n";
 }

@@ -19,11 +19,34 @@
 
 using namespace glgen;
 
+namespace {
+
+// The classic wrappers lend Java arrays and scalars only; strings, GLsync,
+// callbacks and 64-bit values are the modern surface's.
+void refuseModernKinds(const Catalogue &cat)
+{
+    for (const Function &f : cat.functions) {
+        if (f.result == Result::Long || f.result == Result::Sync)
+            fail(f.where, f.name + ": the classic wrappers return no " + f.returnType);
+        for (const Param &p : f.params) {
+            bool modern = p.kind == Kind::Sync || p.kind == Kind::StringIn || p.kind == Kind::StringOut ||
+                          p.kind == Kind::StringArray || p.kind == Kind::Callback;
+            if (modern || (p.kind != Kind::Untyped && p.kind != Kind::UntypedArrayOfArrays &&
+                           scalarType(p.glType).letter == 'J'))
+                fail(f.where, f.name + " " + p.name + ": the classic wrappers take no " + p.cType);
+        }
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 4 && args[0] == "gl") {
         Catalogue cat = readCatalogue(args[1], args[2]);
+        cat.javaClass = "tarvek/GLFuncKoxJNI";
+        refuseModernKinds(cat);
         const std::string &out = args[3];
         emitCounts(cat, out);
         emitWrappers(cat, out);

@@ -74,7 +74,7 @@ std::string emitNative(const glgen::Catalogue &cat, const Native &n)
     bool usesEnv = f.hand || f.result == Result::String || !f.limits.empty();
     for (const Param &p : f.params)
         usesEnv = usesEnv || p.kind != Kind::Scalar;
-    o << "JNIEXPORT " << n.jniResult() << " JNICALL " << n.exportName(kJavaClass)
+    o << "JNIEXPORT " << n.jniResult() << " JNICALL " << n.exportName(cat.javaClass)
       << (usesEnv ? "(JNIEnv *env, jobject" : "(JNIEnv *, jobject");
     for (size_t i = 0; i < f.params.size(); ++i)
         o << ", " << n.jniType(f.params[i]) << " p" << i;
@@ -280,6 +280,8 @@ int main(int argc, char **argv)
         std::cerr << "usage: glugen CATALOGUE OUT_DIR\n";
         return 2;
     }
-    emit(glgen::readCatalogue(argv[1], "", glgen::Library::GLU), argv[2]);
+    glgen::Catalogue cat = glgen::readCatalogue(argv[1], "", glgen::Library::GLU);
+    cat.javaClass = kJavaClass;
+    emit(cat, argv[2]);
     return 0;
 }

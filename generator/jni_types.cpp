@@ -19,6 +19,9 @@ const std::map<std::string, TypeInfo> &scalarTypes()
         {"GLclampd", {"jdouble", 'D', "double"}},  {"GLshort", {"jshort", 'S', "short"}},
         {"GLushort", {"jshort", 'S', "short"}},    {"GLbyte", {"jbyte", 'B', "byte"}},
         {"GLubyte", {"jbyte", 'B', "byte"}},       {"GLboolean", {"jboolean", 'Z', "boolean"}},
+        {"GLchar", {"jbyte", 'B', "byte"}},
+        {"GLint64", {"jlong", 'J', "long"}},       {"GLuint64", {"jlong", 'J', "long"}},
+        {"GLintptr", {"jlong", 'J', "long"}},      {"GLsizeiptr", {"jlong", 'J', "long"}},
     };
     return types;
 }
@@ -36,13 +39,17 @@ struct LetterInfo {
     const char *jniElement;
     const char *jniArray;
     int size;
+    const char *buffer;  // java.nio has no buffer of booleans: bytes hold them
 };
 
 const LetterInfo letters[] = {
-    {'B', "byte", "jbyte", "jbyteArray", 1},         {'S', "short", "jshort", "jshortArray", 2},
-    {'I', "int", "jint", "jintArray", 4},            {'F', "float", "jfloat", "jfloatArray", 4},
-    {'D', "double", "jdouble", "jdoubleArray", 8},   {'Z', "boolean", "jboolean", "jbooleanArray", 1},
-    {'J', "long", "jlong", "jlongArray", 8},
+    {'B', "byte", "jbyte", "jbyteArray", 1, "ByteBuffer"},
+    {'S', "short", "jshort", "jshortArray", 2, "ShortBuffer"},
+    {'I', "int", "jint", "jintArray", 4, "IntBuffer"},
+    {'F', "float", "jfloat", "jfloatArray", 4, "FloatBuffer"},
+    {'D', "double", "jdouble", "jdoubleArray", 8, "DoubleBuffer"},
+    {'Z', "boolean", "jboolean", "jbooleanArray", 1, "ByteBuffer"},
+    {'J', "long", "jlong", "jlongArray", 8, "LongBuffer"},
 };
 
 const LetterInfo &letterInfo(char letter)
@@ -85,6 +92,11 @@ const char *jniArrayOfLetter(char letter)
 int letterSize(char letter)
 {
     return letterInfo(letter).size;
+}
+
+const char *bufferOfLetter(char letter)
+{
+    return letterInfo(letter).buffer;
 }
 
 std::string javaName(const std::string &cName)

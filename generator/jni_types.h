@@ -7,7 +7,8 @@
 
 namespace glgen {
 
-// How a GL scalar type crosses JNI.
+// How a GL scalar type crosses JNI. GLchar is a byte, as the element of a
+// written string; 64-bit integers and GLintptr/GLsizeiptr are Java longs.
 struct TypeInfo {
     const char *jniType;   // C type of the JNI argument or result
     char letter;           // descriptor letter
@@ -23,6 +24,8 @@ const char *jniArrayOfLetter(char letter);    // jbyteArray ...
 const char *jniElementOfLetter(char letter);  // jbyte ...
 // Bytes of one element of a Java array of this descriptor letter.
 int letterSize(char letter);
+// The java.nio buffer class of the elements of a letter ("FloatBuffer").
+const char *bufferOfLetter(char letter);
 
 // A C name as a Java name: a Java keyword gets a trailing _.
 std::string javaName(const std::string &cName);

@@ -23,7 +23,7 @@ import java.util.Set;
  * GL and GLU libraries find the context library beside themselves.
  *
  * <p>An unpacked file is removed as soon as it is loaded (the process keeps
- * its mapping), and the directory with the last of the three. Until then a
+ * its mapping), and the directory with the last of the four. Until then a
  * lock file in the directory, locked for the life of the process, tells a
  * later start that the directory is in use; one whose lock nobody holds was
  * left by a killed JVM, and that later start removes it.
@@ -32,7 +32,8 @@ final class NativeLibraries {
     /** True when -Dtarvek.jni12=true selects the JNI 1.2 libraries. */
     static final boolean JNI12 = "true".equals(System.getProperty("tarvek.jni12"));
 
-    private static final String[] BASES = {"TarvekKoxGljJNI", "TarvekKoxGLJNI", "TarvekKoxGLUJNI"};
+    private static final String[] BASES = {"TarvekKoxGljJNI", "TarvekKoxGLJNI", "TarvekKoxGLUJNI",
+        "TarvekKoxGLModernJNI"};
     private static final String PLATFORM = "linux-" + System.getProperty("os.arch");
     private static final String RESOURCES = "/tarvek/native/" + PLATFORM + "/";
     private static final String PREFIX = "tarvek-natives-";
@@ -86,7 +87,7 @@ final class NativeLibraries {
                 + " folder that holds " + file + " to -Djava.library.path");
     }
 
-    // The private directory with the variant's three libraries, unpacked at the
+    // The private directory with the variant's four libraries, unpacked at the
     // first call; null when the class path carries no libraries for this platform.
     private static Path unpack() {
         if (unpacked != null)

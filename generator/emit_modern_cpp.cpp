@@ -1,0 +1,189 @@
+// The natives of GLModernKoxJNI: each binds its entry point at its first
+// call, lends what Java checked, makes the one call and gives the arrays
+// back. Lengths, nulls and buffer kinds were refused in Java before the
+// native was called; what only GL state tells (an offset's bound buffer, a
+// sync handle of the table) is checked here, before the GL.
+#include "modern_emitters.h"
+
+#include "jni_types.h"
+#include "modern_crossing.h"
+
+namespace glgen {
+
+namespace {
+
+std::string missingValue(const Function &f)
+{
+    switch (f.result) {
+    case Result::Void: return "";
+    case Result::Boolean: return " JNI_FALSE";
+    case Result::String: return " nullptr";
+    default: return " 0";
+    }
+}
+
+std::string lent(const Param &p)
+{
+    return "lent_" + p.javaName;
+}
+
+// What a parameter is called with: the lent pointer, the sync, the scalar.
+std::string argument(const Native &n, const Param &p)
+{
+    if (n.asOffset(p))
+        return "(" + p.cType + ")(intptr_t)" + p.javaName;
+    if (p.kind == Kind::Sync)
+        return "sync_" + p.javaName;
+    if (p.kind == Kind::StringIn)
+        return "(" + p.cType + ")" + lent(p) + ".get()";
+    if (p.kind == Kind::StringArray || p.isArray())
+        return "(" + p.cType + ")" + lent(p) + ".get()";
+    return "(" + p.cType + ")" + p.javaName;
+}
+
+std::string handCall(const Native &n)
+{
+    const Function &f = *n.f;
+    std::string out = "    return tarvek::hand::" + f.name + "(env, reinterpret_cast<TarvekGLProc>(entry)";
+    for (const Param &p : f.params)
+        for (const Crossing &c : crossings(n, p))
+            out += ", " + c.name;
+    if (n.letter)
+        out += std::string(", '") + n.letter + "'";
+    return out + ");\n";
+}
+
+// The count parameter of a string array: its size, one parameter.
+std::string stringCount(const Function &f, const Param &p)
+{
+    if (!p.size || p.size->kind() != CountExpr::Kind::Parameter)
+        fail(f.where, f.name + " " + p.name + ": a string array is counted by one parameter");
+    return f.javaNameOf(p.size->name());
+}
+
+std::string marshalledCall(const Native &n)
+{
+    const Function &f = *n.f;
+    const std::string missing = missingValue(f);
+    std::string out;
+    // Checks that need the GL or the table, before anything is pinned.
+    for (const Param &p : f.params) {
+        if (n.asOffset(p))
+            out += "    if (!tarvek::modern::offsetHasBuffer(env, " + bindingOf(p.offsetTarget) + ", \"" +
+                   f.name + "\", \"" + p.javaName + "\"))\n        return" + missing + ";\n";
+        if (p.kind == Kind::Sync) {
+            const bool deletes = f.name == "glDeleteSync";
+            out += "    GLsync sync_" + p.javaName + ";\n    if (!tarvek::modern::sync::" +
+                   (deletes ? "remove" : "find") + "(env, " + p.javaName + ", &sync_" + p.javaName +
+                   ", \"" + f.name + "\", \"" + p.javaName + "\"))\n        return" + missing + ";\n";
+        }
+    }
+    std::vector<const Param *> pinned;
+    auto unwind = [&]() {
+        std::string u;
+        for (const Param *q : pinned)
+            u += "        " + lent(*q) + ".release(env);\n";
+        return u + "        return" + missing + ";\n";
+    };
+    for (const Param &p : f.params) {
+        std::string pin;
+        if (n.asOffset(p)) {
+            continue;
+        } else if (p.kind == Kind::StringIn) {
+            out += "    tarvek::In<jbyte> " + lent(p) + ";\n";
+            pin = lent(p) + ".pin(env, " + p.javaName + ")";
+        } else if (p.kind == Kind::StringArray) {
+            out += "    tarvek::modern::LentStrings " + lent(p) + ";\n";
+            pin = lent(p) + ".pin(env, " + p.javaName + ", " + p.javaName + "Offsets, " + stringCount(f, p) + ")";
+        } else if (lentAsBuffer(n, p)) {
+            out += std::string("    tarvek::modern::LentBuffer<") + (p.input ? "false" : "true") + "> " +
+                   lent(p) + ";\n";
+            std::string letter = p.kind == Kind::Untyped ? p.javaName + "Letter"
+                                                         : std::string("'") + n.elementLetter(p) + "'";
+            pin = lent(p) + ".pin(env, " + p.javaName + "Array, " + p.javaName + ", (char)" + letter + ")";
+        } else if (p.isArray()) {
+            if (p.kind == Kind::UntypedArrayOfArrays)
+                fail(f.where, f.name + ": an array of arrays in the modern natives");
+            out += std::string("    tarvek::") + (p.input ? "In" : "Out") + "<" +
+                   jniElementOfLetter(n.elementLetter(p)) + "> " + lent(p) + ";\n";
+            pin = lent(p) + ".pin(env, " + p.javaName + ")";
+        } else {
+            continue;
+        }
+        out += "    if (!" + pin + ") {\n" + unwind() + "    }\n";
+        pinned.push_back(&p);
+    }
+    std::string call = "entry(";
+    for (size_t i = 0; i < f.params.size(); i++)
+        call += (i ? ", " : "") + argument(n, f.params[i]);
+    call += ")";
+    switch (f.result) {
+    case Result::Void: out += "    " + call + ";\n"; break;
+    case Result::Boolean: out += "    const jboolean result = (jboolean)(" + call + " & 0xff);\n"; break;
+    case Result::Int: out += "    const jint result = (jint)" + call + ";\n"; break;
+    case Result::Long: out += "    const jlong result = (jlong)" + call + ";\n"; break;
+    case Result::Sync: out += "    const GLsync made = " + call + ";\n"; break;
+    case Result::String: out += "    const GLubyte *text = " + call + ";\n"; break;
+    }
+    for (const Param *p : pinned)
+        out += "    " + lent(*p) + ".release(env);\n";
+    switch (f.result) {
+    case Result::Void: break;
+    case Result::Sync: out += "    return tarvek::modern::sync::add(made);\n"; break;
+    case Result::String:
+        out += "    return text ? env->NewStringUTF(reinterpret_cast<const char *>(text)) : nullptr;\n";
+        break;
+    default: out += "    return result;\n"; break;
+    }
+    return out;
+}
+
+std::string emitNative(const Catalogue &cat, const Native &n)
+{
+    const Function &f = *n.f;
+    std::string params = "JNIEnv *env, jclass";
+    for (const Param &p : f.params)
+        for (const Crossing &c : crossings(n, p))
+            params += ", " + c.jniType + " " + c.name;
+    std::string out = "JNIEXPORT " + n.jniResult() + " JNICALL " + modernExport(n, cat.javaClass) + "(" +
+                      params + ")\n{\n";
+    out += "    (void)env;\n";
+    out += "    typedef " + f.entryType("Entry") + ";\n";
+    out += "    static std::atomic<Entry> cache{nullptr};\n";
+    out += "    Entry entry = boundEntry(cache, \"" + f.name + "\");\n";
+    out += "    if (!entry)\n        return" + missingValue(f) + ";\n";
+    out += f.hand ? handCall(n) : marshalledCall(n);
+    return out + "}\n\n";
+}
+
+} // namespace
+
+void emitModernNatives(const Catalogue &cat, const std::string &outDir)
+{
+    std::string out = "// Generated by glgen from " + cat.path + "; do not edit.\n"
+                      "// The natives of GLModernKoxJNI.\n"
+                      "#include <jni.h>\n\n#include <atomic>\n#include <cstdint>\n\n"
+                      "#include <GL/gl.h>\n#include <GL/glext.h>\n\n"
+                      "#include \"lazy_binding.h\"\n#include \"modern_natives.h\"\n#include \"tarvek_lend.h\"\n\n"
+                      "extern \"C\" {\n\n";
+    std::string exports;
+    std::string handOut;
+    for (const Native &n : natives(cat)) {
+        if (n.f->hand) {
+            // Their tarvek::hand functions come with the client-array and
+            // debug-output work; until then these natives are not built.
+            handOut += modernExport(n, cat.javaClass) + "\n";
+            out += "#ifdef TARVEK_MODERN_HAND\n" + emitNative(cat, n) + "#endif\n\n";
+            continue;
+        }
+        out += emitNative(cat, n);
+        exports += modernExport(n, cat.javaClass) + "\n";
+    }
+    out += "} // extern \"C\"\n";
+    writeFile(outDir + "/GLModernKoxJNI_natives.cpp", out);
+    writeFile(outDir + "/gl_modern_exports.txt",
+              "Java_tarvek_BufferAddress_nativeAddress\n" + exports);
+    writeFile(outDir + "/gl_modern_hand_pending.txt", handOut);
+}
+
+} // namespace glgen

@@ -1,0 +1,21 @@
+// The outputs of the modern surface, made from a catalogue with shapes.
+#ifndef GLGEN_MODERN_EMITTERS_H
+#define GLGEN_MODERN_EMITTERS_H
+
+#include <string>
+
+#include "model.h"
+
+namespace glgen {
+
+// OUT/GLModernKoxJNI_natives.cpp, OUT/gl_modern_exports.txt (the exports of
+// the library, one a line) and OUT/gl_modern_hand_pending.txt (the natives of
+// [hand] entry points, left out of the build until their hand functions exist).
+void emitModernNatives(const Catalogue &cat, const std::string &outDir);
+// OUT/java/tarvek/GLModernKoxJNI.java: the classic methods handed to a
+// GLFuncKoxJNI, every other one checked in Java before its native.
+void emitModernJava(const Catalogue &classic, const Catalogue &modern, const std::string &outDir);
+
+} // namespace glgen
+
+#endif
