@@ -152,7 +152,7 @@ class ModernEntryCountsTest {
             long value = text == null ? 0
                     : text.startsWith("GL_") ? REG.enums.get(text)
                     : text.startsWith("$") ? figures.get(text.substring(1))
-                    : text.equals("true") ? 1 : text.equals("false") ? 0 : Long.parseLong(text);
+                    : text.equals("true") ? 1 : text.equals("false") ? 0 : Long.decode(text);
             if (t == String.class)
                 args[i] = "x";
             else if (t.isArray())

@@ -41,7 +41,7 @@ final class ModernEntryCounts {
             Map<String, String> args = new LinkedHashMap<>();
             for (int i = 1; i < words.length; i++)
                 args.put(words[i].substring(0, words[i].indexOf('=')), words[i].substring(words[i].indexOf('=') + 1));
-            args.put(selector, String.valueOf(pname));
+            args.put(selector, String.format("0x%04X", pname));
             return new Row(0, words[0], param, List.of(String.valueOf(written)), false, args, true);
         }
 
@@ -82,7 +82,7 @@ final class ModernEntryCounts {
                     throw new IllegalArgumentException(this + ": nothing gives " + text);
                 return v;
             }
-            return Long.parseLong(text);
+            return Long.decode(text);
         }
 
         @Override
