@@ -31,7 +31,6 @@ import org.junit.jupiter.api.Test;
  * down fails this test and not the run.
  */
 class ModernEntryCountsTest {
-    private static final int CANARY = 0x5A5A5A5A;
     private static final int ROOMY = 64;
     private static final GLRegistryXml REG = GLRegistryXml.GL;
 
@@ -116,21 +115,21 @@ class ModernEntryCountsTest {
         int n = (int) row.elements(figures, elementSize(element));
         Object[] exact = arguments(row, params, types, figures);
         exact[tested] = filled(element, n);
-        int[] guard = guard();
+        int[] guard = GuardedArrays.guard();
         String outcome = call(method, gl, exact);
         if (outcome != null)
             return n + " elements: " + outcome;
-        if (!intact(guard))
+        if (!GuardedArrays.intact(guard))
             return n + " elements: the array after it changed";
         Object[] shorter = arguments(row, params, types, figures);
         shorter[tested] = filled(element, n - 1);
-        guard = guard();
+        guard = GuardedArrays.guard();
         outcome = call(method, gl, shorter);
         if (outcome == null) {
             if (!row.selected)
                 return (n - 1) + " elements were taken";
             // Lent through the library's block: the array gets its share and no more.
-            if (!intact(guard))
+            if (!GuardedArrays.intact(guard))
                 return (n - 1) + " elements: the array after it changed";
             boolean output = !params.get(tested).type.startsWith("const");
             for (int i = 0; output && i < n - 1; i++)
@@ -226,19 +225,6 @@ class ModernEntryCountsTest {
         if (element == int.class || element == float.class)
             return 4;
         return element == short.class ? 2 : 1;
-    }
-
-    private static int[] guard() {
-        int[] g = new int[4];
-        Arrays.fill(g, CANARY);
-        return g;
-    }
-
-    private static boolean intact(int[] guard) {
-        for (int value : guard)
-            if (value != CANARY)
-                return false;
-        return true;
     }
 
     @Test
