@@ -17,6 +17,14 @@ std::string quoted(const std::string &s)
     return "\"" + s + "\"";
 }
 
+int shiftOf(int size)
+{
+    int shift = 0;
+    while ((1 << shift) < size)
+        shift++;
+    return shift;
+}
+
 std::string javaCount(const Function &f, const Param &p)
 {
     if (!p.size)
@@ -96,7 +104,12 @@ std::string nativeArguments(const Native &n)
             if (p.kept)
                 add(value);
             add("BufferAddress.array(" + value + ")");
-            add("BufferAddress.where(" + value + ")");
+            // A typed buffer's element size is the generator's to know.
+            if (p.kind == Kind::Untyped)
+                add("BufferAddress.where(" + value + ")");
+            else
+                add("BufferAddress.where(" + value + ", " + std::to_string(shiftOf(letterSize(n.elementLetter(p)))) +
+                    ")");
             if (p.kind == Kind::Untyped)
                 add("BufferAddress.letter(" + value + ")");
         } else if (p.kind == Kind::StringIn) {

@@ -2,7 +2,8 @@
 //
 //   glmodern CLASSIC_CATALOGUE MODERN_CATALOGUE GL_XML INCLUDE_DIR OUT_DIR
 //       OUT_DIR/{GLModernKoxJNI_natives.cpp,gl_modern_exports.txt,gl_modern_hand_pending.txt},
-//       OUT_DIR/java/tarvek/GLModernKoxJNI.java
+//       OUT_DIR/java/tarvek/GLModernKoxJNI.java,
+//       OUT_DIR/tests/{GLModernNativeTable.java,gl_modern_standin.cpp}
 //
 // The modern entry points come from a catalogue of their prototypes; a
 // pointer that its line does not count takes the registry's len where that
@@ -86,5 +87,6 @@ int main(int argc, char **argv)
     sizeFromRegistry(modern, registry::readFile(args[2]));
     emitModernNatives(modern, args[4]);
     emitModernJava(classic, modern, args[4]);
+    emitModernTestTable(modern, args[4]);
     return 0;
 }

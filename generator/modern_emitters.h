@@ -16,6 +16,11 @@ void emitModernNatives(const Catalogue &cat, const std::string &outDir);
 // GLFuncKoxJNI, every other one checked in Java before its native.
 void emitModernJava(const Catalogue &classic, const Catalogue &modern, const std::string &outDir);
 
+// OUT/tests/GLModernNativeTable.java and OUT/tests/gl_modern_standin.cpp:
+// every built native as a row of arguments, and the stand-in GL's modern
+// entry points, which record what they receive.
+void emitModernTestTable(const Catalogue &cat, const std::string &outDir);
+
 } // namespace glgen
 
 #endif

@@ -139,11 +139,16 @@ final class BufferAddress {
      * that element in the array.
      */
     static long where(Buffer buffer) {
+        return buffer == null ? 0 : where(buffer, shift(buffer));
+    }
+
+    /** As where, for a buffer whose elements are 1 << shift bytes, known to the caller. */
+    static long where(Buffer buffer, int shift) {
         if (buffer == null)
             return 0;
         if (buffer.isDirect())
-            return atPosition(buffer);
-        return (long) (buffer.arrayOffset() + buffer.position()) << shift(buffer);
+            return base(buffer) + ((long) buffer.position() << shift);
+        return (long) (buffer.arrayOffset() + buffer.position()) << shift;
     }
 
     private static native long nativeAddress(Buffer buffer);

@@ -89,8 +89,8 @@ final class GLNativeRow {
         if (c.isArray()) {
             return "[" + letter(c.getComponentType());
         }
-        if (c == String.class) {
-            return "Ljava/lang/String;";
+        if (!c.isPrimitive()) {
+            return "L" + c.getName().replace('.', '/') + ";";
         }
         switch (c.getName()) {
         case "void": return "V";
@@ -99,6 +99,7 @@ final class GLNativeRow {
         case "short": return "S";
         case "int": return "I";
         case "long": return "J";
+        case "char": return "C";
         case "float": return "F";
         case "double": return "D";
         default: throw new IllegalArgumentException(c.getName());
@@ -129,6 +130,11 @@ final class GLNativeRow {
             }
         }
         return args;
+    }
+
+    /** The table's value of a scalar of this Java type at position i. */
+    static Object scalarOf(Class<?> type, int i) {
+        return scalar(type, i, null);
     }
 
     private static Object scalar(Class<?> type, int i, Integer value) {

@@ -1,0 +1,190 @@
+// The tests' view of the modern natives: a row per native, with the counts
+// its checks need and arguments whose counts are known, and a stand-in GL
+// whose modern entry points record what they receive.
+#include "modern_emitters.h"
+
+#include <set>
+
+#include "jni_types.h"
+#include "modern_crossing.h"
+
+namespace glgen {
+
+namespace {
+
+// The parameters some count reads: the row gives them 3.
+std::set<std::string> countParameters(const Function &f)
+{
+    std::set<std::string> out;
+    for (const Param &p : f.params)
+        if (p.size)
+            for (const std::string &name : p.size->parameters())
+                out.insert(name);
+    return out;
+}
+
+std::string javaTypeName(const std::string &t)
+{
+    if (t == "String")
+        return "java.lang.String";
+    if (t == "String[]")
+        return "java.lang.String[]";
+    return t;
+}
+
+long countOf(const Function &f, const Param &p)
+{
+    std::set<std::string> counts = countParameters(f);
+    std::optional<int64_t> v = p.size->evaluate([&](const std::string &name) -> std::optional<int64_t> {
+        if (counts.count(name))
+            return 3;
+        return std::nullopt;
+    });
+    if (!v)
+        fail(f.where, f.name + " " + p.name + ": no count for the test's arguments");
+    return (long)*v;
+}
+
+// The input GLint lengths beside a string array, if the call has one.
+const Param *lengthsOfStrings(const Function &f)
+{
+    const Param *strings = nullptr;
+    for (const Param &p : f.params)
+        if (p.kind == Kind::StringArray)
+            strings = &p;
+    if (!strings)
+        return nullptr;
+    for (const Param &p : f.params)
+        if (p.kind == Kind::Array && p.input && p.glType == "GLint" && p.size && strings->size &&
+            p.size->java() == strings->size->java())
+            return &p;
+    return nullptr;
+}
+
+std::string emitRow(const Native &n)
+{
+    const Function &f = *n.f;
+    std::set<std::string> counts = countParameters(f);
+    const Param *lengths = lengthsOfStrings(f);
+    std::string types;
+    for (const Param &p : f.params)
+        if (!p.internal)
+            types += (types.empty() ? "" : ",") + javaTypeName(n.javaType(p));
+    std::string out = "        rows.add(new ModernNativeRow(\"" + f.name + "\", \"" + types + "\", \"" +
+                      modernNativeName(f) + "(" + modernDescriptor(n) + ")\")";
+    for (const Param &p : f.params) {
+        if (p.internal)
+            continue;
+        if (p.kind == Kind::Scalar) {
+            out += "\n                .scalar(\"" + p.glType + "\"" + (counts.count(p.name) ? ", 3" : "") + ")";
+        } else if (p.kind == Kind::Sync) {
+            out += "\n                .sync()";
+        } else if (p.kind == Kind::StringIn) {
+            out += "\n                .string()";
+        } else if (p.kind == Kind::StringArray) {
+            out += "\n                .strings(" + std::string(lengths ? "true" : "false") + ")";
+        } else if (n.asOffset(p)) {
+            out += "\n                .offset()";
+        } else if (p.isArray()) {
+            long count = countOf(f, p);
+            int size = p.kind == Kind::Untyped ? 1 : letterSize(scalarType(p.glType).letter);
+            long bytes = count * size;
+            int element = letterSize(n.asBuffer(p) && p.kind == Kind::Untyped ? 'B' : n.elementLetter(p));
+            long length = (bytes + element - 1) / element;
+            out += "\n                ." + std::string(&p == lengths ? "lengths" : n.asBuffer(p) ? "buffer" : "array") +
+                   "(" + (p.input ? "true" : "false") + ", " + std::to_string(length) + ", " + std::to_string(bytes) +
+                   ", " + (p.nullable ? "true" : "false") + ")";
+        } else {
+            fail(f.where, f.name + " " + p.name + ": no row for this kind");
+        }
+    }
+    return out + ");\n";
+}
+
+const char *recorder(const std::string &glType)
+{
+    if (glType == "GLfloat" || glType == "GLclampf")
+        return "f";
+    if (glType == "GLdouble" || glType == "GLclampd")
+        return "d";
+    if (glType == "GLint" || glType == "GLsizei" || glType == "GLshort" || glType == "GLbyte" ||
+        glType == "GLint64" || glType == "GLintptr" || glType == "GLsizeiptr")
+        return "i";
+    return "u";
+}
+
+std::string emitStandIn(const Function &f)
+{
+    const Param *lengths = lengthsOfStrings(f);
+    std::string params;
+    for (size_t i = 0; i < f.params.size(); i++)
+        params += (i ? ", " : "") + f.params[i].cType + " " + f.params[i].javaName;
+    std::string out = "static " + f.returnType + " APIENTRY standin_" + f.name + "(" +
+                      (params.empty() ? "void" : params) + ")\n{\n    tarvek_standin::Record record_(\"" + f.name +
+                      "\");\n";
+    auto naming = [&f](const std::string &name) { return f.javaNameOf(name); };
+    for (size_t i = 0; i < f.params.size(); i++) {
+        const Param &p = f.params[i];
+        const std::string &v = p.javaName;
+        if (p.kind == Kind::Scalar) {
+            out += std::string("    record_.") + recorder(p.glType) + "(" + v + ");\n";
+        } else if (p.kind == Kind::Sync) {
+            out += "    record_.sync(" + v + ", &fence);\n";
+        } else if (p.kind == Kind::StringIn) {
+            out += "    record_.str(" + v + ");\n";
+        } else if (p.kind == Kind::StringArray) {
+            out += "    record_.strs(" + p.size->cpp(naming) + ", " + v + ", " + (lengths ? lengths->javaName : "nullptr") +
+                   ");\n";
+        } else if (!p.offsetTarget.empty() && p.input) {
+            // An offset and a pointer alike: the exact value.
+            out += "    if ((uintptr_t)" + v + " >= 0x100000000ull)\n        record_.pointer(" + v + ");\n    else\n    ";
+            out += "    record_.in(" + v + ", " + p.size->cpp(naming) +
+                   (p.kind == Kind::Untyped ? "" : " * (long long)sizeof(" + p.glType + ")") + ");\n";
+        } else if (p.isArray()) {
+            std::string bytes = p.size->cpp(naming) + (p.kind == Kind::Untyped ? "" : " * (long long)sizeof(" + p.glType + ")");
+            out += p.input ? "    record_.in(" + v + ", " + bytes + ");\n"
+                           : "    record_.out(" + v + ", " + bytes + ", " + std::to_string(i + 1) + ");\n";
+        }
+    }
+    switch (f.result) {
+    case Result::Boolean: out += "    return GL_TRUE;\n"; break;
+    case Result::Int: out += "    return (" + f.returnType + ")tarvek_standin::intResult;\n"; break;
+    case Result::Long: out += "    return (" + f.returnType + ")0x123456789abcdefll;\n"; break;
+    case Result::Sync: out += "    return (GLsync)&fence;\n"; break;
+    case Result::String: out += "    return (const GLubyte *)\"standin\";\n"; break;
+    default: break;
+    }
+    return out + "}\n\n";
+}
+
+} // namespace
+
+void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
+{
+    std::string java = "// Generated by glmodern from " + cat.path + "; do not edit.\npackage tarvek;\n\n"
+                       "import java.util.ArrayList;\nimport java.util.List;\n\n"
+                       "/** Every built native of GLModernKoxJNI, with arguments whose counts are known. */\n"
+                       "final class GLModernNativeTable {\n    private GLModernNativeTable() {\n    }\n\n"
+                       "    static List<ModernNativeRow> rows() {\n        List<ModernNativeRow> rows = new ArrayList<>();\n";
+    for (const Native &n : natives(cat))
+        if (!n.f->hand)
+            java += emitRow(n);
+    java += "        return rows;\n    }\n}\n";
+    writeFile(outDir + "/tests/GLModernNativeTable.java", java);
+
+    std::string cpp = "// Generated by glmodern from " + cat.path +
+                      "; do not edit.\n// The stand-in GL's modern entry points: each records its arguments.\n"
+                      "#define GL_GLEXT_PROTOTYPES 1\n#include \"standin_record.h\"\n\n"
+                      "// What the stand-in's glFenceSync makes.\nstatic int fence;\n\n";
+    std::string table = "extern const tarvek_standin::Entry tarvek_standin_modern_entries[] = {\n";
+    for (const Function &f : cat.functions) {
+        if (f.hand || f.classic)
+            continue;
+        cpp += emitStandIn(f);
+        table += "    {\"" + f.name + "\", reinterpret_cast<tarvek_standin::Proc>(standin_" + f.name + ")},\n";
+    }
+    cpp += table + "    {nullptr, nullptr},\n};\n";
+    writeFile(outDir + "/tests/gl_modern_standin.cpp", cpp);
+}
+
+} // namespace glgen
