@@ -136,8 +136,9 @@ std::string emitStandIn(const Function &f)
             out += "    record_.strs(" + p.size->cpp(naming) + ", " + v + ", " + (lengths ? lengths->javaName : "nullptr") +
                    ");\n";
         } else if (!p.offsetTarget.empty() && p.input) {
-            // An offset and a pointer alike: the exact value.
-            out += "    if ((uintptr_t)" + v + " >= 0x100000000ull)\n        record_.pointer(" + v + ");\n    else\n    ";
+            // The row's offset, above 2^32, where no memory of the process lies.
+            out += "    if (((uintptr_t)" + v + " & ~(uintptr_t)0xfff) == 0x123456789000ull)\n        record_.pointer(" + v +
+                   ");\n    else\n    ";
             out += "    record_.in(" + v + ", " + p.size->cpp(naming) +
                    (p.kind == Kind::Untyped ? "" : " * (long long)sizeof(" + p.glType + ")") + ");\n";
         } else if (p.isArray()) {

@@ -34,7 +34,10 @@ jlong add(GLsync s)
     return handle;
 }
 
-bool find(JNIEnv *env, jlong handle, GLsync *s, const char *func, const char *param)
+namespace {
+
+// The sync of a handle, forgotten when take; false with the exception for an unknown one.
+bool lookUp(JNIEnv *env, jlong handle, GLsync *s, bool take, const char *func, const char *param)
 {
     *s = nullptr;
     if (handle == 0)
@@ -46,23 +49,21 @@ bool find(JNIEnv *env, jlong handle, GLsync *s, const char *func, const char *pa
         return false;
     }
     *s = it->second;
+    if (take)
+        syncs.erase(it);
     return true;
+}
+
+} // namespace
+
+bool find(JNIEnv *env, jlong handle, GLsync *s, const char *func, const char *param)
+{
+    return lookUp(env, handle, s, false, func, param);
 }
 
 bool remove(JNIEnv *env, jlong handle, GLsync *s, const char *func, const char *param)
 {
-    *s = nullptr;
-    if (handle == 0)
-        return true;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = syncs.find(handle);
-    if (it == syncs.end()) {
-        unknown(env, handle, func, param);
-        return false;
-    }
-    *s = it->second;
-    syncs.erase(it);
-    return true;
+    return lookUp(env, handle, s, true, func, param);
 }
 
 size_t size()

@@ -81,15 +81,12 @@ final class BufferAddress {
 
     /** log2 of the bytes of one element of the buffer's type. */
     static int shift(Buffer buffer) {
-        if (buffer instanceof ByteBuffer)
-            return 0;
-        if (buffer instanceof ShortBuffer || buffer instanceof CharBuffer)
-            return 1;
-        if (buffer instanceof IntBuffer || buffer instanceof FloatBuffer)
-            return 2;
-        if (buffer instanceof LongBuffer || buffer instanceof DoubleBuffer)
-            return 3;
-        throw new IllegalArgumentException("a buffer of unknown elements: " + buffer.getClass().getName());
+        switch (letter(buffer)) {
+        case 'B': return 0;
+        case 'S': case 'C': return 1;
+        case 'I': case 'F': return 2;
+        default: return 3;
+        }
     }
 
     /**

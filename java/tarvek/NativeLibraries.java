@@ -23,7 +23,7 @@ import java.util.Set;
  * GL and GLU libraries find the context library beside themselves.
  *
  * <p>An unpacked file is removed as soon as it is loaded (the process keeps
- * its mapping), and the directory with the last of the four. Until then a
+ * its mapping), and the directory with the last of the three. Until then a
  * lock file in the directory, locked for the life of the process, tells a
  * later start that the directory is in use; one whose lock nobody holds was
  * left by a killed JVM, and that later start removes it.
@@ -32,8 +32,11 @@ final class NativeLibraries {
     /** True when -Dtarvek.jni12=true selects the JNI 1.2 libraries. */
     static final boolean JNI12 = "true".equals(System.getProperty("tarvek.jni12"));
 
-    private static final String[] BASES = {"TarvekKoxGljJNI", "TarvekKoxGLJNI", "TarvekKoxGLUJNI",
-        "TarvekKoxGLModernJNI"};
+    private static final String[] BASES = {"TarvekKoxGljJNI", "TarvekKoxGLJNI", "TarvekKoxGLUJNI"};
+    // Unpacked only when first loaded, each into a private directory of its
+    // own: the context library it needs is loaded first, and the dynamic
+    // linker takes the loaded one for it.
+    private static final Set<String> LATER = Set.of("TarvekKoxGLModernJNI");
     private static final String PLATFORM = "linux-" + System.getProperty("os.arch");
     private static final String RESOURCES = "/tarvek/native/" + PLATFORM + "/";
     private static final String PREFIX = "tarvek-natives-";
@@ -57,6 +60,9 @@ final class NativeLibraries {
             return;
         if (onLibraryPath(file)) {
             System.loadLibrary(JNI12 ? base + "12" : base);
+        } else if (LATER.contains(base)) {
+            load(BASES[0]);
+            loadAlone(file);
         } else {
             Path dir = unpack();
             if (dir == null)
@@ -87,7 +93,7 @@ final class NativeLibraries {
                 + " folder that holds " + file + " to -Djava.library.path");
     }
 
-    // The private directory with the variant's four libraries, unpacked at the
+    // The private directory with the variant's three libraries, unpacked at the
     // first call; null when the class path carries no libraries for this platform.
     private static Path unpack() {
         if (unpacked != null)
@@ -120,6 +126,32 @@ final class NativeLibraries {
             UnsatisfiedLinkError error = new UnsatisfiedLinkError(
                     "cannot unpack the native libraries of tarvek into a private directory in " + temp + ": "
                             + e.getMessage());
+            error.initCause(e);
+            throw error;
+        }
+    }
+
+    // One library unpacked into a private directory of its own, loaded, and removed.
+    private static void loadAlone(String file) {
+        Path temp = Paths.get(System.getProperty("java.io.tmpdir"));
+        try (InputStream in = NativeLibraries.class.getResourceAsStream(RESOURCES + file)) {
+            if (in == null)
+                throw notFound(file);
+            Path dir = Files.createTempDirectory(temp, PREFIX);
+            dir.toFile().deleteOnExit();
+            Path target = dir.resolve(file);
+            target.toFile().deleteOnExit();
+            Files.copy(in, target);
+            try {
+                System.load(target.toString());
+            } finally {
+                Files.deleteIfExists(target);
+                Files.deleteIfExists(dir);
+            }
+        } catch (IOException | UncheckedIOException e) {
+            UnsatisfiedLinkError error = new UnsatisfiedLinkError(
+                    "cannot unpack the native library " + file + " of tarvek into a private directory in " + temp
+                            + ": " + e.getMessage());
             error.initCause(e);
             throw error;
         }

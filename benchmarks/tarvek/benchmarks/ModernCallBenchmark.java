@@ -55,51 +55,6 @@ public final class ModernCallBenchmark {
 
     private static native void triangleInBuffer();
 
-    private interface JavaCalls {
-        void run(int n);
-    }
-
-    private interface CCalls {
-        long run(int n);
-    }
-
-    /** One row: the best nanoseconds per call of each way; floor null for a row held against C alone. */
-    private static final class Row {
-        final String name;
-        final int calls;
-        final JavaCalls wrapper;
-        final JavaCalls floor;
-        final CCalls c;
-        double wrapperNs = Double.MAX_VALUE;
-        double floorNs = Double.MAX_VALUE;
-        double cNs = Double.MAX_VALUE;
-
-        Row(String name, int calls, JavaCalls wrapper, JavaCalls floor, CCalls c) {
-            this.name = name;
-            this.calls = calls;
-            this.wrapper = wrapper;
-            this.floor = floor;
-            this.c = c;
-        }
-
-        void measure() {
-            wrapperNs = Math.min(wrapperNs, perCall(wrapper, calls));
-            if (floor != null)
-                floorNs = Math.min(floorNs, perCall(floor, calls));
-            cNs = Math.min(cNs, c.run(calls) / (double) calls);
-        }
-
-        double ratio() {
-            return wrapperNs / ((floor == null ? 0 : floorNs) + cNs);
-        }
-    }
-
-    private static double perCall(JavaCalls calls, int n) {
-        long start = System.nanoTime();
-        calls.run(n);
-        return (System.nanoTime() - start) / (double) n;
-    }
-
     /** The string as the binding gives it to its native: UTF-8 and a NUL. */
     private static byte[] utf8(String s) {
         byte[] bytes = s.getBytes(StandardCharsets.UTF_8);
@@ -141,7 +96,7 @@ public final class ModernCallBenchmark {
             gl.glGenBuffers(1, buffer);
             gl.glBindBuffer(GL_COPY_WRITE_BUFFER, buffer[0]);
             gl.glBufferData(GL_COPY_WRITE_BUFFER, MEGABYTE, (byte[]) null, GL_STREAM_DRAW);
-            List<Row> rows = rows(gl, program, offset, m);
+            List<CallRow> rows = rows(gl, program, offset, m);
             for (int round = 0; round < ROUNDS; round++)
                 for (int i = 0; i < rows.size(); i++)
                     rows.get(round % 2 == 0 ? i : rows.size() - 1 - i).measure();
@@ -149,15 +104,15 @@ public final class ModernCallBenchmark {
         }
     }
 
-    private static List<Row> rows(GLModernKoxJNI gl, int program, int offset, int m) {
+    private static List<CallRow> rows(GLModernKoxJNI gl, int program, int offset, int m) {
         float[] matrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         FloatBuffer direct = ByteBuffer.allocateDirect(64).order(ByteOrder.nativeOrder()).asFloatBuffer();
         direct.put(matrix).flip();
         long address = 0x10000;  // the floor's native takes an address and reads nothing
         ByteBuffer upload = ByteBuffer.allocateDirect(MEGABYTE);
         byte[] uploadArray = new byte[MEGABYTE];
-        List<Row> rows = new ArrayList<>();
-        rows.add(new Row("glUniform4f", CALLS,
+        List<CallRow> rows = new ArrayList<>();
+        rows.add(new CallRow("glUniform4f", CALLS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glUniform4f(offset, i & 1, 0.5f, 0.25f, 1f);
@@ -167,7 +122,7 @@ public final class ModernCallBenchmark {
                         emptyUniform4f(offset, i & 1, 0.5f, 0.25f, 1f);
                 },
                 n -> uniform4fInC(offset, n)));
-        rows.add(new Row("glUniformMatrix4fv direct FloatBuffer", CALLS,
+        rows.add(new CallRow("glUniformMatrix4fv direct FloatBuffer", CALLS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glUniformMatrix4fv(m, 1, false, direct);
@@ -177,7 +132,7 @@ public final class ModernCallBenchmark {
                         emptyUniformMatrixAddress(m, 1, false, null, address);
                 },
                 n -> uniformMatrix4fvInC(m, n)));
-        rows.add(new Row("glUniformMatrix4fv float[16]", CALLS,
+        rows.add(new CallRow("glUniformMatrix4fv float[16]", CALLS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glUniformMatrix4fv(m, 1, false, matrix);
@@ -187,7 +142,7 @@ public final class ModernCallBenchmark {
                         floorUniformMatrixArray(m, 1, false, matrix);
                 },
                 n -> uniformMatrix4fvInC(m, n)));
-        rows.add(new Row("glGetUniformLocation String", CALLS,
+        rows.add(new CallRow("glGetUniformLocation String", CALLS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glGetUniformLocation(program, "offset");
@@ -197,7 +152,7 @@ public final class ModernCallBenchmark {
                         floorString(program, utf8("offset"));
                 },
                 n -> getUniformLocationInC(program, n)));
-        rows.add(new Row("glDrawArrays 3 vertices from a VBO", CALLS / 4,
+        rows.add(new CallRow("glDrawArrays 3 vertices from a VBO", CALLS / 4,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -207,13 +162,13 @@ public final class ModernCallBenchmark {
                         emptyDrawArrays(GL_TRIANGLES, 0, 3);
                 },
                 ModernCallBenchmark::drawArraysInC));
-        rows.add(new Row("glBufferSubData 1 MiB direct ByteBuffer", UPLOADS,
+        rows.add(new CallRow("glBufferSubData 1 MiB direct ByteBuffer", UPLOADS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glBufferSubData(GL_COPY_WRITE_BUFFER, 0, MEGABYTE, upload);
                 },
                 null, n -> bufferSubDataInC(GL_COPY_WRITE_BUFFER, n)));
-        rows.add(new Row("glBufferSubData 1 MiB byte[]", UPLOADS,
+        rows.add(new CallRow("glBufferSubData 1 MiB byte[]", UPLOADS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glBufferSubData(GL_COPY_WRITE_BUFFER, 0, MEGABYTE, uploadArray);
@@ -222,12 +177,12 @@ public final class ModernCallBenchmark {
         return rows;
     }
 
-    private static void print(List<Row> rows, int error) {
+    private static void print(List<CallRow> rows, int error) {
         boolean jni12 = "true".equals(System.getProperty("tarvek.jni12"));
         System.out.printf("Modern GL calls (%s), best of %d rounds, ns per call%n", jni12 ? "JNI 1.2" : "JNI 1.1",
                 ROUNDS);
         System.out.printf("  %-40s %10s %10s %10s %8s%n", "call", "wrapper", "floor", "C call", "ratio");
-        for (Row row : rows) {
+        for (CallRow row : rows) {
             String floor = row.floor == null ? String.format("%10s", "-") : String.format("%10.1f", row.floorNs);
             System.out.printf("  %-40s %10.1f %s %10.1f %7.3f%s%n", row.name, row.wrapperNs, floor, row.cNs,
                     row.ratio(), row.ratio() > GOAL ? "*" : " ");

@@ -61,68 +61,12 @@ public final class WrapperCallBenchmark {
 
     private static native void checkedFloorLightfv(int light, int pname, float[] params);
 
-    /** n calls made from Java. */
-    private interface JavaCalls {
-        void run(int n);
-    }
-
-    /** n calls made by C, answering the nanoseconds they took. */
-    private interface CCalls {
-        long run(int n);
-    }
-
-    /** One row of the table: the best nanoseconds per call of each way of calling. */
-    private static final class Row {
-        final String name;
-        final int calls;
-        final JavaCalls wrapper;
-        final JavaCalls floor;
-        final CCalls c;
-        JavaCalls checkedFloor;
-        double wrapperNs = Double.MAX_VALUE;
-        double floorNs = Double.MAX_VALUE;
-        double cNs = Double.MAX_VALUE;
-        double checkedFloorNs = Double.MAX_VALUE;
-
-        Row(String name, int calls, JavaCalls wrapper, JavaCalls floor, CCalls c) {
-            this.name = name;
-            this.calls = calls;
-            this.wrapper = wrapper;
-            this.floor = floor;
-            this.c = c;
-        }
-
-        /** The floor again with the binding's length check, where the wrapper makes one. */
-        Row checked(JavaCalls checkedFloor) {
-            this.checkedFloor = checkedFloor;
-            return this;
-        }
-
-        void measure() {
-            wrapperNs = Math.min(wrapperNs, perCall(wrapper, calls));
-            floorNs = Math.min(floorNs, perCall(floor, calls));
-            cNs = Math.min(cNs, c.run(calls) / (double) calls);
-            if (checkedFloor != null)
-                checkedFloorNs = Math.min(checkedFloorNs, perCall(checkedFloor, calls));
-        }
-
-        double ratio() {
-            return wrapperNs / (floorNs + cNs);
-        }
-    }
-
-    private static double perCall(JavaCalls calls, int n) {
-        long start = System.nanoTime();
-        calls.run(n);
-        return (System.nanoTime() - start) / (double) n;
-    }
-
     public static void main(String[] args) {
         System.load(System.getProperty("tarvek.bench.baseline"));
         GLFunc gl = new GLFuncKoxJNI();
         try (GLContext context = new GLContext().setOffscreen(true).setSize(SIZE, SIZE)) {
             context.open();
-            List<Row> rows = rows(gl);
+            List<CallRow> rows = rows(gl);
             // Every other round runs backwards, so that no row always follows the same one.
             for (int round = 0; round < ROUNDS; round++)
                 for (int i = 0; i < rows.size(); i++)
@@ -131,7 +75,7 @@ public final class WrapperCallBenchmark {
         }
     }
 
-    private static List<Row> rows(GLFunc gl) {
+    private static List<CallRow> rows(GLFunc gl) {
         float[] matrix = new float[16];
         float[] diffuse = {1f, 0.5f, 0.25f, 1f};
         byte[] bytes = new byte[SIZE * SIZE * 4];
@@ -142,8 +86,8 @@ public final class WrapperCallBenchmark {
         gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
         String image = SIZE + " x " + SIZE + " RGBA";
-        List<Row> rows = new ArrayList<>();
-        rows.add(new Row("glColor3f", CALLS,
+        List<CallRow> rows = new ArrayList<>();
+        rows.add(new CallRow("glColor3f", CALLS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glColor3f(i & 1, 0.5f, 0.25f);
@@ -153,7 +97,7 @@ public final class WrapperCallBenchmark {
                         emptyNative(i & 1, 0.5f, 0.25f);
                 },
                 WrapperCallBenchmark::colorInC));
-        rows.add(new Row("glGetFloatv MODELVIEW float[16]", CALLS,
+        rows.add(new CallRow("glGetFloatv MODELVIEW float[16]", CALLS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
@@ -166,7 +110,7 @@ public final class WrapperCallBenchmark {
                     for (int i = 0; i < n; i++)
                         checkedFloorGetFloatv(GL_MODELVIEW_MATRIX, matrix);
                 }));
-        rows.add(new Row("glLightfv float[4]", CALLS,
+        rows.add(new CallRow("glLightfv float[4]", CALLS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
@@ -179,7 +123,7 @@ public final class WrapperCallBenchmark {
                     for (int i = 0; i < n; i++)
                         checkedFloorLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
                 }));
-        rows.add(new Row("glTexImage2D " + image + " byte[]", TRANSFERS,
+        rows.add(new CallRow("glTexImage2D " + image + " byte[]", TRANSFERS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
@@ -190,7 +134,7 @@ public final class WrapperCallBenchmark {
                                 bytes);
                 },
                 n -> texImage2DInC(SIZE, SIZE, n)));
-        rows.add(new Row("glTexImage2D " + image + " int[]", TRANSFERS,
+        rows.add(new CallRow("glTexImage2D " + image + " int[]", TRANSFERS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, ints);
@@ -201,7 +145,7 @@ public final class WrapperCallBenchmark {
                                 ints);
                 },
                 n -> texImage2DInC(SIZE, SIZE, n)));
-        rows.add(new Row("glReadPixels " + image + " byte[]", TRANSFERS,
+        rows.add(new CallRow("glReadPixels " + image + " byte[]", TRANSFERS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
@@ -211,7 +155,7 @@ public final class WrapperCallBenchmark {
                         floorReadPixelsBytes(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
                 },
                 n -> readPixelsInC(SIZE, SIZE, n)));
-        rows.add(new Row("glReadPixels " + image + " int[]", TRANSFERS,
+        rows.add(new CallRow("glReadPixels " + image + " int[]", TRANSFERS,
                 n -> {
                     for (int i = 0; i < n; i++)
                         gl.glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, ints);
@@ -224,13 +168,13 @@ public final class WrapperCallBenchmark {
         return rows;
     }
 
-    private static void print(List<Row> rows, int error) {
+    private static void print(List<CallRow> rows, int error) {
         boolean jni12 = GLContext.isJni12();
         System.out.printf("GL wrapper calls (%s), best of %d rounds, ns per call%n", jni12 ? "JNI 1.2" : "JNI 1.1",
                 ROUNDS);
         System.out.printf("  %-34s %10s %10s %10s %8s %10s %8s%n", "call", "wrapper", "floor", "C call", "w/(f+C)",
                 "floor+len", "w/(fl+C)");
-        for (Row row : rows) {
+        for (CallRow row : rows) {
             String checked = row.checkedFloor == null ? String.format("%10s %8s", "", "")
                     : String.format("%10.1f %8.3f", row.checkedFloorNs, row.wrapperNs / (row.checkedFloorNs + row.cNs));
             System.out.printf("  %-34s %10.1f %10.1f %10.1f %7.3f%s %s%n", row.name, row.wrapperNs, row.floorNs,
@@ -241,7 +185,7 @@ public final class WrapperCallBenchmark {
         System.out.printf("  floor+len: the floor with the binding's length check of the array%n");
         if (jni12) {
             System.out.printf("  1 MiB transfers against the C call alone (goal %.2f):%n", GOAL);
-            for (Row row : rows)
+            for (CallRow row : rows)
                 if (row.calls == TRANSFERS)
                     System.out.printf("  %-34s %10.3f%s%n", row.name, row.wrapperNs / row.cNs,
                             row.wrapperNs / row.cNs <= GOAL ? "" : "*");

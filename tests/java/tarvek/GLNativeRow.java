@@ -303,8 +303,13 @@ final class GLNativeRow {
 
     /** Calls the native; answers the exception it threw, or null. */
     Throwable call(GLFunc gl, Object[] args, Object[] result) {
+        return invoke(method(), gl, args, result);
+    }
+
+    /** Calls m on target; answers the exception it threw, or null. */
+    static Throwable invoke(Method m, Object target, Object[] args, Object[] result) {
         try {
-            result[0] = method().invoke(gl, args);
+            result[0] = m.invoke(target, args);
             return null;
         } catch (InvocationTargetException e) {
             return e.getCause();

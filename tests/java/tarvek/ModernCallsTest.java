@@ -22,6 +22,8 @@ class ModernCallsTest {
     private static final int GL_ALREADY_SIGNALED = 0x911A;
     private static final int GL_CONDITION_SATISFIED = 0x911C;
     private static final int GL_SYNC_FLUSH_COMMANDS_BIT = 0x1;
+    private static final int GL_DRAW_INDIRECT_BUFFER = 0x8F3F;
+    private static final int GL_TRIANGLES = 0x4;
 
     private final GLModernKoxJNI gl = new GLModernKoxJNI();
     private GLContext context;
@@ -94,5 +96,23 @@ class ModernCallsTest {
         assertEquals("glIsSync: sync " + sync + " is no sync of this library", e.getMessage());
         gl.glDeleteSync(0);  // none, as in C
         assertEquals(0, gl.glGetError());
+    }
+
+    @Test
+    void aByteOffsetNeedsABufferBoundToItsTarget() {
+        // With nothing bound the GL would take the offset for client memory.
+        IllegalStateException e = assertThrows(IllegalStateException.class,
+                () -> gl.glDrawArraysIndirect(GL_TRIANGLES, 0L));
+        assertEquals("glDrawArraysIndirect: indirect is a byte offset, and no buffer is bound to take it",
+                e.getMessage());
+        int[] name = new int[1];
+        gl.glGenBuffers(1, name);
+        gl.glBindBuffer(GL_DRAW_INDIRECT_BUFFER, name[0]);
+        gl.glBufferData(GL_DRAW_INDIRECT_BUFFER, 16, new int[] {0, 1, 0, 0}, GL_STATIC_DRAW);
+        gl.glDrawArraysIndirect(GL_TRIANGLES, 0L);
+        assertEquals(0, gl.glGetError());
+        IllegalArgumentException negative = assertThrows(IllegalArgumentException.class,
+                () -> gl.glDrawArraysIndirect(GL_TRIANGLES, -16L));
+        assertEquals("glDrawArraysIndirect: indirect is the byte offset -16, below 0", negative.getMessage());
     }
 }

@@ -1,6 +1,5 @@
 package tarvek;
 
-import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
 import java.nio.Buffer;
 import java.nio.ByteBuffer;
@@ -40,8 +39,8 @@ final class ModernNativeRow {
     static final String TEXT = "é\uD834\uDD1Ex";
     static final String[] STRINGS = {"ab", "é", "xyz"};
     static final int[] LENGTHS = {1, -1, 2};
-    /** An offset above 2^32, which must arrive as the exact pointer. */
-    static final long OFFSET = 0x1_0000_0010L;
+    /** An offset above 2^32, which must arrive as the exact pointer (the stand-in knows its page). */
+    static final long OFFSET = 0x1234_5678_9ab0L;
 
     final String name;
     final String types;
@@ -184,7 +183,8 @@ final class ModernNativeRow {
         }
     }
 
-    private static Buffer view(ByteBuffer bytes, Class<?> type) {
+    /** A view of the bytes as a buffer of the type's elements. */
+    static Buffer view(ByteBuffer bytes, Class<?> type) {
         if (type == ShortBuffer.class)
             return bytes.asShortBuffer();
         if (type == IntBuffer.class)
@@ -376,13 +376,6 @@ final class ModernNativeRow {
 
     /** Calls the method; answers the exception it threw, or null. */
     Throwable call(GLModernKoxJNI gl, Object[] args, Object[] result) {
-        try {
-            result[0] = method().invoke(gl, args);
-            return null;
-        } catch (InvocationTargetException e) {
-            return e.getCause();
-        } catch (IllegalAccessException e) {
-            throw new AssertionError(e);
-        }
+        return GLNativeRow.invoke(method(), gl, args, result);
     }
 }

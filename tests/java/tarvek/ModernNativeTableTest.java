@@ -139,16 +139,7 @@ class ModernNativeTableTest {
     }
 
     private static Buffer viewOfHeap(Class<?> type, int length) {
-        ByteBuffer bytes = ByteBuffer.allocate(length * 8);
-        if (type == ShortBuffer.class)
-            return bytes.asShortBuffer();
-        if (type == IntBuffer.class)
-            return bytes.asIntBuffer();
-        if (type == FloatBuffer.class)
-            return bytes.asFloatBuffer();
-        if (type == LongBuffer.class)
-            return bytes.asLongBuffer();
-        return bytes.asDoubleBuffer();
+        return ModernNativeRow.view(ByteBuffer.allocate(length * 8), type);
     }
 
     private static void checkRefusals(GLModernKoxJNI gl, ModernNativeRow row, List<String> problems) {
