@@ -27,12 +27,16 @@ final class ModernEntryCounts {
         /** Arguments by parameter name, as written: "3", "GL_COLOR", "$program", "true". */
         final Map<String, String> args;
 
-        /** Whether the count follows from an enum argument or from GL state, not from integers alone. */
+        /**
+         * Whether the count follows from GL state, or is a number an enum
+         * argument selects; one of integer arguments the binding always knows.
+         */
         final boolean selected;
 
         Row(int line, String command, String param, List<String> factors, boolean bytes, Map<String, String> args) {
             this(line, command, param, factors, bytes, args, factors.stream().anyMatch(f -> f.startsWith("$"))
-                    || args.values().stream().anyMatch(v -> v.startsWith("GL_")));
+                    || factors.stream().allMatch(f -> Character.isDigit(f.charAt(0)))
+                            && args.values().stream().anyMatch(v -> v.startsWith("GL_")));
         }
 
         /** A row of what a query wrote for a pname given as selector: the count follows from it. */
