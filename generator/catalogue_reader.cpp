@@ -3,6 +3,7 @@
 #include "catalogue_reader.h"
 
 #include <cctype>
+#include <functional>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -263,10 +264,10 @@ void applyModifier(Function &f, const std::string &m, Library library, const std
     for (Param &p : f.params)
         if (p.name == name)
             target = &p;
-    if (target == nullptr || !target->isArray())
+    if (target == nullptr || !(target->isArray() || target->kind == Kind::StringArray || target->kind == Kind::StringIn))
         fail(where, f.name + " has no array parameter " + name);
     for (const std::string &part : topLevelParts(m.substr(colon + 1)))
-        applyParamModifier(f, *target, trim(part), glu, where);
+        applyParamModifier(f, *target, trim(part), library != Library::GL, where);
 }
 
 // The count a parameter's modifiers said, as one expression.
@@ -359,6 +360,28 @@ void computeSizes(Function &f)
 {
     for (Param &p : f.params)
         p.size = sizeOf(f, p);
+}
+
+void checkCounts(const Catalogue &cat)
+{
+    for (const Function &f : cat.functions)
+        for (const Param &p : f.params) {
+            if (p.count == Count::ByPname && !cat.tables.count(p.table))
+                fail(f.where, "no pnames table " + p.table);
+            if ((p.count == Count::Map1 || p.count == Count::Map2) && !cat.tables.count("mapdims"))
+                fail(f.where, "evaluator counts need the pnames table mapdims");
+            if (p.count == Count::ArgOfType && !cat.tables.count("typesize"))
+                fail(f.where, "ARG of TYPE counts need the pnames table typesize");
+            // The classic wrappers count untyped data by its Java elements.
+            if (p.count == Count::Fixed && p.kind == Kind::Untyped && !cat.shapes)
+                fail(f.where, "a fixed count of untyped data");
+            if (p.count == Count::State && !p.table.empty() &&
+                (!cat.tables.count(p.table) || cat.tables.at(p.table).open))
+                fail(f.where, "state ARG TABLE needs a pnames table with else");
+            if (p.count == Count::MapValues &&
+                (!cat.tables.count("mapdims") || !cat.tables.count("mapvariables")))
+                fail(f.where, "evaluator queries need the pnames tables mapdims and mapvariables");
+        }
 }
 
 namespace {
@@ -506,26 +529,6 @@ void resolveAliases(Catalogue &cat)
     }
 }
 
-void checkCounts(const Catalogue &cat)
-{
-    for (const Function &f : cat.functions)
-        for (const Param &p : f.params) {
-            if (p.count == Count::ByPname && !cat.tables.count(p.table))
-                fail(f.where, "no pnames table " + p.table);
-            if ((p.count == Count::Map1 || p.count == Count::Map2) && !cat.tables.count("mapdims"))
-                fail(f.where, "evaluator counts need the pnames table mapdims");
-            if (p.count == Count::ArgOfType && !cat.tables.count("typesize"))
-                fail(f.where, "ARG of TYPE counts need the pnames table typesize");
-            if (p.count == Count::Fixed && p.kind == Kind::Untyped)
-                fail(f.where, "a fixed count of untyped data");
-            if (p.count == Count::State && !p.table.empty() &&
-                (!cat.tables.count(p.table) || cat.tables.at(p.table).open))
-                fail(f.where, "state ARG TABLE needs a pnames table with else");
-            if (p.count == Count::MapValues &&
-                (!cat.tables.count("mapdims") || !cat.tables.count("mapvariables")))
-                fail(f.where, "evaluator queries need the pnames tables mapdims and mapvariables");
-        }
-}
 
 } // namespace
 
@@ -580,33 +583,43 @@ private:
     bool pixels_ = false;
 };
 
+// Calls each with FILE:LINE and the trimmed text of every line of path that
+// does not continue a pnames or pixels table, which table collects.
+void eachLine(const std::string &path, PendingTable &table,
+              const std::function<void(const std::string &, const std::string &)> &each)
+{
+    std::istringstream in(readFile(path));
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        number++;
+        if (table.continued(line))
+            continue;
+        table.flush();
+        each(path + ":" + std::to_string(number), trim(line));
+    }
+    table.flush();
+}
+
 } // namespace
 
 Catalogue readCatalogue(const std::string &path, const std::string &includeDir, Library library)
 {
     Catalogue cat;
     cat.path = path;
-    std::istringstream in(readFile(path));
-    std::string line, group, doc;
+    std::string group, doc;
     std::set<std::string> names;
-    int number = 0;
     PendingTable table(cat);
-    while (std::getline(in, line)) {
-        number++;
-        std::string where = path + ":" + std::to_string(number);
-        std::string t = trim(line);
-        if (table.continued(line))
-            continue;
-        table.flush();
+    eachLine(path, table, [&](const std::string &where, const std::string &t) {
         if (t.compare(0, 2, "##") == 0) {
             doc = trim(t.substr(2));
-            continue;
+            return;
         }
         if (t.empty() || t[0] == '#')
-            continue;
+            return;
         if (t.compare(0, 6, "group ") == 0) {
             group = trim(t.substr(6));
-            continue;
+            return;
         }
         if (t.compare(0, 7, "handle ") == 0 && library == Library::GLU) {
             // handle TYPE "WHAT A PARAMETER IS" [callsback]
@@ -615,11 +628,11 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir, 
                 fail(where, "handle TYPE \"WHAT\" [callsback]");
             if (!cat.handles.emplace(w[0], HandleType{w[1], w.size() == 3}).second)
                 fail(where, "handle " + w[0] + " twice");
-            continue;
+            return;
         }
         if (t.compare(0, 7, "pnames ") == 0 || t.compare(0, 7, "pixels ") == 0) {
             table.start(t.substr(7), where, t[1] == 'i');
-            continue;
+            return;
         }
         if (t.compare(0, 10, "constants ") == 0) {
             std::vector<std::string> w = splitQuoted(t.substr(10), where);
@@ -634,7 +647,7 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir, 
                     sections.push_back(w[i]);
             }
             cat.constants.addHeader(includeDir + "/" + w[0], "GL_", upto, sections);
-            continue;
+            return;
         }
         if (group.empty())
             fail(where, "entry point before the first group");
@@ -644,40 +657,33 @@ Catalogue readCatalogue(const std::string &path, const std::string &includeDir, 
         if (!names.insert(f.name).second)
             fail(where, f.name + " listed twice");
         cat.functions.push_back(f);
-    }
-    table.flush();
+    });
     resolveAliases(cat);
     checkCounts(cat);
     return cat;
 }
 
-void readDirectives(const std::string &path, Catalogue &cat)
+void readDirectives(const std::string &path, Catalogue &cat, const std::set<std::string> &rules)
 {
-    std::istringstream in(readFile(path));
     std::map<std::string, Function *> byName;
     for (Function &f : cat.functions)
         byName[f.name] = &f;
-    std::string line;
-    int number = 0;
     PendingTable table(cat);
+    std::vector<std::pair<std::string, const Function *>> applied;
+    std::vector<std::string> directiveTables;
     auto named = [&](const std::string &name, const std::string &where) {
         auto it = byName.find(name);
         if (it == byName.end())
             fail(where, name + " names no command of the registry's gl features");
         return it->second;
     };
-    while (std::getline(in, line)) {
-        number++;
-        std::string where = path + ":" + std::to_string(number);
-        std::string t = trim(line);
-        if (table.continued(line))
-            continue;
-        table.flush();
+    eachLine(path, table, [&](const std::string &where, const std::string &t) {
         if (t.empty() || t[0] == '#')
-            continue;
+            return;
         if (t.compare(0, 7, "pnames ") == 0) {
             table.start(t.substr(7), where, false);
-            continue;
+            directiveTables.push_back(words(t)[1]);
+            return;
         }
         std::vector<std::string> w = words(t);
         if (w[0] == "leave") {
@@ -687,18 +693,28 @@ void readDirectives(const std::string &path, Catalogue &cat)
             named(q[0], where);
             if (!cat.leftOut.emplace(q[0], q[1]).second)
                 fail(where, q[0] + " left out twice");
-            continue;
+            return;
         }
         if (w[0] == "callback") {
             if (w.size() != 3 || w[2].find('/') == std::string::npos)
                 fail(where, "callback TYPE CLASS, the class as JNI names it (tarvek/NAME)");
             cat.callbacks[w[1]] = w[2];
-            continue;
+            return;
         }
         Function *f = named(w[0], where);
-        applyModifiers(*f, trim(t.substr(w[0].size())), Library::GL, where);
-    }
-    table.flush();
+        applyModifiers(*f, trim(t.substr(w[0].size())), Library::Directives, where);
+        for (const Param &p : f->params)
+            if (p.count == Count::Rule && !rules.count(p.size->name()))
+                fail(where, p.name + " is counted by " + p.size->name() + ", no rule of the binding's");
+        applied.push_back({where, f});
+    });
+    for (const std::string &name : directiveTables)
+        cat.tables.at(name).refusal = "their count follows the object queried, which no table can say";
+    // Tables may come after the lines that name them.
+    for (const auto &a : applied)
+        for (const Param &p : a.second->params)
+            if (!p.table.empty() && !cat.tables.count(p.table))
+                fail(a.first, "no pnames table " + p.table);
 }
 
 } // namespace glgen

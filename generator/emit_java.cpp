@@ -39,6 +39,8 @@ std::string pixelDims(const Function &f, const Param &p)
     return out;
 }
 
+} // namespace
+
 // What the caller must give: the count, and whether it is checked here.
 std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
 {
@@ -67,7 +69,8 @@ std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
         out += "any value the GL does not count that way go through memory of the library's, "
                "and the array gives or takes its own length's worth";
         if (!t.refused.empty()) {
-            out += "; refused with IllegalArgumentException, since the GL's own query of them fails:";
+            out += "; refused with IllegalArgumentException, since " +
+                   (t.refusal.empty() ? std::string("the GL's own query of them fails") : t.refusal) + ":";
             for (const std::string &r : t.refused)
                 out += " " + r;
         }
@@ -97,6 +100,8 @@ std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
     }
     return "";
 }
+
+namespace {
 
 std::string paramDoc(const Catalogue &cat, const Function &f, const Param &p)
 {

@@ -1,300 +1,270 @@
-// GLModernKoxJNI: the classic entry points handed to a GLFuncKoxJNI, and for
-// every other one a public method per shape that checks its arguments in
-// Java (so that a refusal costs no JNI call) before one private native.
-#include "modern_emitters.h"
-
+// The modern interfaces: GLCore (the core profile of 4.6, from 1.0 on),
+// GLCompat (GLCore, GLFunc and the compatibility profile's own of 1.3 to 4.6)
+// and GLModernEnum (the registry's constants GLEnum lacks), with javadoc.
+#include <algorithm>
 #include <set>
 
-#include "jni_types.h"
-#include "modern_crossing.h"
+#include "emitters.h"
 
 namespace glgen {
 
 namespace {
 
-std::string quoted(const std::string &s)
+std::string code(const std::string &s)
 {
-    return "\"" + s + "\"";
+    return "{@code " + s + "}";
 }
 
-int shiftOf(int size)
+// Where the gl API has the entry point.
+std::string profileDoc(const Function &f)
 {
-    int shift = 0;
-    while ((1 << shift) < size)
-        shift++;
-    return shift;
-}
-
-std::string javaCount(const Function &f, const Param &p)
-{
-    if (!p.size)
-        fail(f.where, f.name + " " + p.name + ": a pointer of no size");
-    if (p.count != Count::Expr && p.count != Count::Fixed && p.count != Count::Arg)
-        fail(f.where, f.name + " " + p.name + ": a count the Java side cannot compute");
-    return p.size->java([&f](const std::string &name) { return f.javaNameOf(name); });
-}
-
-// The lengths a string array's GL call reads beside it: an input GLint
-// array counted like the strings, if the call has one.
-const Param *lengthsOf(const Function &f, const Param &strings)
-{
-    for (const Param &p : f.params)
-        if (p.kind == Kind::Array && p.input && p.glType == "GLint" && p.size && strings.size &&
-            p.size->java() == strings.size->java())
-            return &p;
-    return nullptr;
-}
-
-const Param *stringArrayOf(const Function &f)
-{
-    for (const Param &p : f.params)
-        if (p.kind == Kind::StringArray)
-            return &p;
-    return nullptr;
-}
-
-std::string checks(const Native &n)
-{
-    const Function &f = *n.f;
-    std::string out;
-    const std::string call = quoted(f.name);
-    for (const Param &p : f.params) {
-        const std::string param = quoted(p.javaName);
-        if (n.asOffset(p)) {
-            out += "        ArgumentChecks.offset(" + call + ", " + param + ", " + p.javaName + ");\n";
-        } else if (lentAsBuffer(n, p)) {
-            const std::string tail = std::string(", ") + (p.nullable ? "true" : "false") + ", " +
-                                     (p.input ? "false" : "true") + ");\n";
-            out += std::string("        ArgumentChecks.") + (p.kind == Kind::Untyped ? "bufferBytes(" : "buffer(") +
-                   call + ", " + param + ", " + p.javaName + ", " + javaCount(f, p) + tail;
-        } else if (p.isArray()) {
-            std::string need = javaCount(f, p);
-            if (p.kind == Kind::Untyped && letterSize(n.elementLetter(p)) > 1)
-                need = "ArgumentChecks.elements(" + need + ", " + std::to_string(letterSize(n.elementLetter(p))) + ")";
-            out += "        ArgumentChecks.array(" + call + ", " + param + ", " + p.javaName + " == null ? -1 : " +
-                   p.javaName + ".length, " + need + ", " + (p.nullable ? "true" : "false") + ");\n";
-        }
-    }
-    if (const Param *s = stringArrayOf(f)) {
-        const Param *lengths = lengthsOf(f, *s);
-        out += "        GLStrings.Packed " + s->javaName + "Packed = GLStrings.pack(" + s->javaName + ", " +
-               javaCount(f, *s) + ", " + (lengths ? lengths->javaName : "(int[]) null") + ", " + call + ", " +
-               quoted(s->javaName) + ", " + quoted(lengths ? lengths->javaName : "") + ");\n";
-    }
+    std::string out = "OpenGL " + f.version;
+    if (f.coreVersion.empty())
+        return out + ", compatibility profile only";
+    if (f.coreRemoved.empty())
+        return out + ", core profile";
+    out += ", removed from the core profile in " + f.coreRemoved;
+    if (!f.coreRestored.empty())
+        out += " and back in it from " + f.coreRestored;
     return out;
 }
 
-// The arguments of the native, in its crossing order.
-std::string nativeArguments(const Native &n)
+// What a scalar names, from the registry's group and class.
+std::string scalarDoc(const Param &p)
 {
-    const Function &f = *n.f;
-    const Param *strings = stringArrayOf(f);
-    const Param *lengths = strings ? lengthsOf(f, *strings) : nullptr;
-    std::string out;
-    auto add = [&](const std::string &a) { out += (out.empty() ? "" : ", ") + a; };
-    for (const Param &p : f.params) {
-        std::string value = p.javaName;
-        if (&p == lengths) // the copy checked against the strings
-            value = lentAsBuffer(n, p) ? "(" + strings->javaName + "Packed.lengths == null ? null : java.nio.IntBuffer.wrap(" +
-                                             strings->javaName + "Packed.lengths))"
-                                       : strings->javaName + "Packed.lengths";
-        if (n.asOffset(p)) {
-            add(value);
-        } else if (lentAsBuffer(n, p)) {
-            if (p.kept)
-                add(value);
-            add("BufferAddress.array(" + value + ")");
-            // A typed buffer's element size is the generator's to know.
-            if (p.kind == Kind::Untyped)
-                add("BufferAddress.where(" + value + ")");
-            else
-                add("BufferAddress.where(" + value + ", " + std::to_string(shiftOf(letterSize(n.elementLetter(p)))) +
-                    ")");
-            if (p.kind == Kind::Untyped)
-                add("BufferAddress.letter(" + value + ")");
-        } else if (p.kind == Kind::StringIn) {
-            add("GLStrings.encode(" + value + ", " + quoted(f.name) + ", " + quoted(p.javaName) + ")");
-        } else if (p.kind == Kind::StringArray) {
-            add(value + "Packed.bytes");
-            add(value + "Packed.offsets");
-        } else {
-            add(value);
-        }
-    }
+    std::string out = code(p.cType);
+    if (!p.objectClass.empty())
+        out += ", the name of a " + p.objectClass + " object";
+    if (!p.group.empty())
+        out += ", a value of the group " + p.group;
     return out;
 }
 
-std::string paramDoc(const Native &n, const Param &p)
+bool untyped(const Param &p)
 {
-    std::string what;
+    return p.kind == Kind::Untyped;
+}
+
+// How many elements (bytes for untyped data) the pointer must hold.
+std::string countDoc(const Catalogue &cat, const Function &f, const Param &p)
+{
+    if (f.hand)
+        return "the library's own code for this entry point checks it";
+    if (p.kept)
+        return "the GL reads it at later calls, as many elements as they need";
+    if (untyped(p) && p.size && p.count != Count::ByPname && !p.pixels())
+        return "it must hold " + code(p.size->java()) + " bytes";
+    return lengthDoc(cat, f, p);
+}
+
+std::string pointerDoc(const Catalogue &cat, const Native &n, const Param &p)
+{
+    const Function &f = *n.f;
+    std::string out;
     if (n.asOffset(p))
-        what = "a byte offset into the buffer bound to {@code " + p.offsetTarget + "}";
-    else if (p.kind == Kind::Sync)
-        what = "a sync handle of this library (0: none)";
-    else if (p.kind == Kind::StringIn)
-        what = "the string, given to the GL in UTF-8";
-    else if (p.kind == Kind::StringArray)
-        what = "the strings, given to the GL in UTF-8";
-    else if (p.isArray())
-        what = std::string(p.input ? "what the GL reads" : "where the GL writes") +
-               (p.size ? ": {@code " + p.size->java() + "}" +
-                             (p.kind == Kind::Untyped ? " bytes" : " elements") : "") +
-               (n.asBuffer(p) ? ", from the buffer's position" : "") + (p.nullable ? "; may be null" : "");
+        return "a byte offset into the buffer object bound to " + code(p.offsetTarget) +
+               ", which the GL reads" + (p.input ? "" : " or writes") +
+               "; a negative offset throws IllegalArgumentException, and nothing bound there "
+               "IllegalStateException";
+    if (p.kind == Kind::StringOut)
+        out = "receives the string the GL writes, in UTF-8 with a terminating NUL";
+    else if (p.kind == Kind::UntypedArrayOfArrays)
+        out = "the GL's array of pointers";
+    else if (p.kept && p.input)
+        out = "the GL keeps the pointer and reads the elements at each later drawing call";
+    else if (p.input)
+        out = "read by the GL during the call";
     else
-        what = "the GL's {@code " + p.name + "}";
-    return "     * @param " + p.javaName + " " + what + "\n";
+        out = "written by the GL during the call";
+    out += "; " + countDoc(cat, f, p);
+    if (n.asBuffer(p))
+        out += "; a direct buffer is used in place from its position, a heap buffer through its "
+               "array, and any other buffer throws IllegalArgumentException; fewer elements "
+               "remaining throw IndexOutOfBoundsException";
+    else if (!f.hand)
+        out += "; a shorter array throws ArrayIndexOutOfBoundsException";
+    out += p.nullable ? "; null is no data" : "; null throws NullPointerException";
+    return out;
 }
 
-std::string resultDoc(const Function &f)
+std::string paramDoc(const Catalogue &cat, const JavaMethod &m, const Param &p)
 {
+    const Native &n = m.n;
+    switch (p.kind) {
+    case Kind::Scalar:
+        if (m.form == Form::Written && writtenString(*n.f)->bufSize == &p)
+            return "the most bytes the GL may write, its terminating NUL included";
+        return scalarDoc(p);
+    case Kind::Sync: return "a sync object, as the handle that glFenceSync returned";
+    case Kind::StringIn:
+        return "the string, given to the GL in UTF-8; a NUL inside it throws IllegalArgumentException" +
+               std::string(p.nullable ? ", null is none" : ", null throws NullPointerException");
+    case Kind::StringArray:
+        if (m.form == Form::Varargs)
+            return "the strings, each given to the GL in UTF-8 and in full; a NUL inside one throws "
+                   "IllegalArgumentException";
+        return "the strings, given to the GL in UTF-8; " + countDoc(cat, *n.f, p) +
+               "; a shorter array throws ArrayIndexOutOfBoundsException, a null one or a null "
+               "string NullPointerException";
+    case Kind::Callback:
+        return "receives the GL's calls, delivered when the call that caused them returns; null "
+               "sets none";
+    default: return pointerDoc(cat, n, p);
+    }
+}
+
+std::string resultDoc(const JavaMethod &m)
+{
+    const Function &f = *m.n.f;
+    if (m.form == Form::Written || m.form == Form::WrittenByQuery)
+        return "the string the GL wrote, decoded from UTF-8";
     switch (f.result) {
     case Result::Void: return "";
-    case Result::Sync: return "     * @return a sync handle of this library; 0 when the GL made none or lacks the entry point\n";
-    case Result::String: return "     * @return the GL's string; null when it gave none\n";
-    case Result::Boolean: return "     * @return the GL's answer; false when the GL lacks the entry point\n";
-    default: return "     * @return the GL's answer; 0 when the GL lacks the entry point\n";
+    case Result::Boolean: return "the GL's answer";
+    case Result::Int: return "the GL's answer, " + code(f.returnType);
+    case Result::Long: return "the GL's answer, " + code(f.returnType) + " as 64 bits";
+    case Result::Sync: return "the new sync object's handle, 0 when the GL made none";
+    case Result::String: return "the GL's string, or null where it has none";
     }
+    return "";
 }
 
-std::string method(const Native &n)
-{
-    const Function &f = *n.f;
-    std::string out = "    /**\n     * Calls {@code " + f.name + "}" +
-                      (f.doc.empty() ? "" : ": " + f.doc) + ".\n     *\n";
-    for (const Param &p : f.params)
-        out += paramDoc(n, p);
-    out += resultDoc(f);
-    out += "     */\n    public " + n.javaDeclaration() + " {\n" + checks(n);
-    out += std::string("        ") + (f.result == Result::Void ? "" : "return ") + modernNativeName(f) + "(" +
-           nativeArguments(n) + ");\n    }\n\n";
-    std::string params;
-    for (const Param &p : f.params)
-        for (const Crossing &c : crossings(n, p))
-            params += (params.empty() ? "" : ", ") + c.javaType + " " + c.name;
-    out += "    private static native " + n.javaResult() + " " + modernNativeName(f) + "(" + params + ");\n\n";
-    return out;
-}
-
-std::string declarationDoc(const Function &f, const std::vector<const Param *> &params, const std::string &what,
-                           const std::string &returns)
-{
-    std::string out = "    /**\n     * Calls {@code " + f.name + "}" + what + ".\n     *\n";
-    for (const Param *p : params)
-        out += "     * @param " + p->javaName + " the GL's {@code " + p->name + "}\n";
-    return out + returns + "     */\n";
-}
-
-// String f(..., int bufSize): the one string the GL writes, decoded.
-std::string writtenMethod(const JavaMethod &m)
+std::string formDoc(const JavaMethod &m)
 {
     const Function &f = *m.n.f;
-    const WrittenString w = *writtenString(f);
-    std::string args;
-    for (const Param &p : f.params) {
-        if (p.internal)
-            continue;
-        args += (args.empty() ? "" : ", ") +
-                (&p == w.string ? std::string("text") : &p == w.length ? std::string("written") : p.javaName);
+    switch (m.form) {
+    case Form::Classic: return "The same method as in {@link GLFunc}.";
+    case Form::Native:
+        if (m.n.letter)
+            return "The untyped data travels as a " + std::string(javaTypeOfLetter(m.n.letter)) +
+                   " array, in the machine's byte order.";
+        if (m.n.shape == Shape::Buffer)
+            return "The pointers travel as java.nio buffers.";
+        if (m.n.shape == Shape::Offset)
+            return "The data lives in a buffer object, which the offset points into.";
+        return "";
+    case Form::Written: {
+        WrittenString w = *writtenString(f);
+        return "Returns what the GL writes to " + code(w.string->javaName) + ", at most " +
+               code(w.bufSize->javaName) + " bytes with the terminating NUL.";
     }
-    return declarationDoc(f, m.params(), " and decodes the string it wrote as UTF-8",
-                          "     * @return the string the GL wrote; empty when it wrote none\n") +
-           "    public " + m.declaration() + " {\n        byte[] text = new byte[Math.max(" + w.bufSize->javaName +
-           ", 0)];\n        int[] written = new int[1];\n        " + f.name + "(" + args + ");\n" +
-           "        return GLStrings.decode(text, written[0]);\n    }\n\n";
+    case Form::WrittenByQuery: {
+        WrittenString w = *writtenString(f);
+        return "Returns what the GL writes to " + code(w.string->javaName) + ", sized by " +
+               code(w.string->stringLength->java()) + ".";
+    }
+    case Form::Varargs: {
+        VarargsStrings v = *varargsStrings(f);
+        return "The strings' count " + code(v.count->javaName) + " is their number" +
+               (v.lengths ? " and their lengths " + code(v.lengths->javaName) + " their own" : std::string()) +
+               ".";
+    }
+    }
+    return "";
 }
 
-// String f(...): as the Written form, its size asked of the GL first.
-std::string writtenByQueryMethod(const JavaMethod &m)
+std::string methodDoc(const Catalogue &cat, const JavaMethod &m)
 {
     const Function &f = *m.n.f;
-    const WrittenString w = *writtenString(f);
-    const CountExpr &query = *w.string->stringLength;
-    std::string queryArgs, args;
-    for (const CountExpr &o : query.operands())
-        queryArgs += (queryArgs.empty() ? "" : ", ") +
-                     (o.kind() == CountExpr::Kind::Word ? "GLModernEnum." + o.name() : f.javaNameOf(o.name()));
+    std::string out = "    /**\n     * " + code(f.prototype()) + " (" + profileDoc(f) + ").\n";
+    std::string form = formDoc(m);
+    if (!form.empty())
+        out += "     * " + form + "\n";
+    std::vector<const Param *> ps = m.params();
+    std::string result = resultDoc(m);
+    if (!ps.empty() || !result.empty())
+        out += "     *\n";
+    for (const Param *p : ps)
+        out += "     * @param " + p->javaName + " " + paramDoc(cat, m, *p) + "\n";
+    if (!result.empty())
+        out += "     * @return " + result + "\n";
+    return out + "     */\n";
+}
+
+// NAME(TYPES) of a method, which must be one in an interface and its supertypes.
+std::string signature(const JavaMethod &m)
+{
+    std::string out = m.n.f->name + "(";
     for (const Param *p : m.params())
-        args += (args.empty() ? "" : ", ") + p->javaName;
-    return declarationDoc(f, m.params(), " for the whole string, as long as {@code " + query.name() + "} says",
-                          "     * @return the string the GL wrote; empty when it wrote none\n") +
-           "    public " + m.declaration() + " {\n        int[] size = new int[1];\n        " + query.name() + "(" +
-           queryArgs + ", size);\n        return " + f.name + "(" + args + (args.empty() ? "" : ", ") +
-           "Math.max(size[0], 1));\n    }\n\n";
+        out += (p->kind == Kind::StringArray && m.form == Form::Varargs ? std::string("String[]")
+                                                                         : m.n.javaType(*p)) +
+               ",";
+    return out + ")";
 }
 
-// f(..., String... strings): every string, each read up to its end.
-std::string varargsMethod(const JavaMethod &m)
+struct Interface {
+    std::string text;
+    std::set<std::string> signatures;
+};
+
+void add(const Catalogue &cat, Interface &to, const Function &f, std::string &version)
 {
-    const Function &f = *m.n.f;
-    const VarargsStrings v = *varargsStrings(f);
-    std::string args;
-    for (const Param &p : f.params) {
-        if (p.internal)
-            continue;
-        std::string value = p.javaName;
-        if (&p == v.lengths)
-            value = "(" + m.n.javaType(p) + ") null";
-        else if (&p == v.count)
-            value = v.strings->javaName + ".length";
-        args += (args.empty() ? "" : ", ") + value;
+    if (f.version != version) {
+        version = f.version;
+        to.text += "\n    // OpenGL " + version + "\n";
     }
-    std::vector<const Param *> documented = m.params();
-    documented.pop_back();
-    return declarationDoc(f, documented, " with every string, each read up to its end",
-                          "     * @param " + v.strings->javaName + " the strings, given to the GL in UTF-8\n") +
-           "    public " + m.declaration() + " {\n        if (" + v.strings->javaName +
-           " == null)\n            throw new NullPointerException(\"" + f.name + ": " + v.strings->javaName +
-           " is null\");\n        " + f.name + "(" + args + ");\n    }\n\n";
+    for (const JavaMethod &m : javaMethods(cat, f)) {
+        if (!to.signatures.insert(signature(m)).second)
+            fail(f.where, f.name + ": two Java methods of the signature " + signature(m));
+        to.text += "\n" + methodDoc(cat, m) + "    " + m.declaration() + ";\n";
+    }
 }
 
-std::string delegated(const Native &n)
+bool byVersion(const Function *a, const Function *b)
 {
-    std::string args;
-    for (const Param &p : n.f->params)
-        args += (args.empty() ? "" : ", ") + p.javaName;
-    return "    @Override\n    public " + n.javaDeclaration() + " {\n        " +
-           (n.f->result == Result::Void ? "" : "return ") + "classic." + n.f->name + "(" + args + ");\n    }\n\n";
+    auto key = [](const Function *f) {
+        size_t dot = f->version.find('.');
+        return std::make_pair(std::stoi(f->version.substr(0, dot)), std::stoi(f->version.substr(dot + 1)));
+    };
+    return key(a) < key(b);
 }
 
 } // namespace
 
-void emitModernJava(const Catalogue &classic, const Catalogue &modern, const std::string &outDir)
+void emitModernJava(const Catalogue &cat, const Constants &constants, const std::string &outDir)
 {
-    std::string out = "// Generated by glgen from " + modern.path + "; do not edit.\npackage tarvek;\n\n"
-                      "/**\n * OpenGL beyond the classic entry points, bound by name at each one's first call:\n"
-                      " * the classic ones are those of a {@link GLFuncKoxJNI}; every other one checks\n"
-                      " * its arguments here (array and buffer lengths, nulls, buffer kinds, byte\n"
-                      " * offsets), naming the call and the parameter, before its native. Direct\n"
-                      " * buffers are used in place from their position; heap buffers by their array.\n"
-                      " * Strings go to the GL in UTF-8, GLsync objects as handles of this library.\n */\n"
-                      "public final class GLModernKoxJNI implements GLFunc {\n"
-                      "    static {\n        NativeLibraries.load(\"TarvekKoxGLModernJNI\");\n    }\n\n"
-                      "    private final GLFuncKoxJNI classic = new GLFuncKoxJNI();\n\n"
-                      "    /** A binding of the GL current on the calling thread, as GLFuncKoxJNI is. */\n"
-                      "    public GLModernKoxJNI() {\n    }\n\n"
-                      "    @Override\n    public String getNativeVendor() {\n        return classic.getNativeVendor();\n    }\n\n"
-                      "    @Override\n    public String getNativeVersion() {\n        return classic.getNativeVersion();\n    }\n\n";
-    std::set<std::string> bound;
-    for (const Function &f : modern.functions)
-        if (f.classic)
-            bound.insert(f.name);
-    // The classic entry points the modern catalogue does not carry.
-    for (const Native &n : natives(classic))
-        if (!bound.count(n.f->name))
-            out += delegated(n);
-    for (const Function &f : modern.functions) {
-        for (const JavaMethod &m : javaMethods(modern, f)) {
-            switch (m.form) {
-            case Form::Classic: out += delegated(m.n); break;
-            case Form::Native: out += method(m.n); break;
-            case Form::Written: out += writtenMethod(m); break;
-            case Form::WrittenByQuery: out += writtenByQueryMethod(m); break;
-            case Form::Varargs: out += varargsMethod(m); break;
-            }
-        }
-    }
-    out += "}\n";
-    writeFile(outDir + "/java/tarvek/GLModernKoxJNI.java", out);
+    const std::string head = "// Generated by glgen from gl.xml and gl/gl.directives; do not edit.\npackage tarvek;\n\n";
+    std::vector<const Function *> core, compat;
+    for (const Function &f : cat.functions)
+        (f.inCore() ? core : compat).push_back(&f);
+    std::stable_sort(core.begin(), core.end(), byVersion);
+    std::stable_sort(compat.begin(), compat.end(), byVersion);
+
+    Interface coreIf;
+    coreIf.text = head +
+                  "/**\n * The entry points of the OpenGL 4.6 core profile, from 1.0 on. Those of\n"
+                  " * OpenGL 1.0 to 1.2 keep the signatures of {@link GLFunc} and gain forms that take\n"
+                  " * java.nio buffers and, where the GL reads a bound buffer object, byte offsets.\n"
+                  " *\n * <p>Lengths, nulls and buffer kinds are checked before the GL is called: a\n"
+                  " * shorter array throws ArrayIndexOutOfBoundsException, a buffer with fewer elements\n"
+                  " * remaining IndexOutOfBoundsException, null where the GL reads or writes\n"
+                  " * NullPointerException. 64-bit integers, GLintptr and GLsizeiptr are longs,\n"
+                  " * GLsync a long handle, strings travel in UTF-8.\n */\n"
+                  "public interface GLCore extends GLModernEnum {\n";
+    std::string version;
+    for (const Function *f : core)
+        add(cat, coreIf, *f, version);
+    coreIf.text += "}\n";
+
+    Interface compatIf;
+    compatIf.signatures = coreIf.signatures;
+    compatIf.text = head +
+                    "/**\n * The entry points of the OpenGL 4.6 compatibility profile: those of\n"
+                    " * {@link GLCore} and {@link GLFunc}, and those of OpenGL 1.3 to 4.6 that the core\n"
+                    " * profile lacks.\n */\n"
+                    "public interface GLCompat extends GLCore, GLFunc {\n";
+    version.clear();
+    for (const Function *f : compat)
+        add(cat, compatIf, *f, version);
+    compatIf.text += "}\n";
+
+    writeFile(outDir + "/java/tarvek/GLCore.java", coreIf.text);
+    writeFile(outDir + "/java/tarvek/GLCompat.java", compatIf.text);
+    writeFile(outDir + "/java/tarvek/GLModernEnum.java",
+              constants.java("GLModernEnum",
+                             "GL constants of the registry's gl API for {@link GLCore} and {@link GLCompat} "
+                             "that {@link GLEnum} lacks.",
+                             "GLEnum"));
 }
 
 } // namespace glgen

@@ -15,8 +15,11 @@ void emitCounts(const Catalogue &cat, const std::string &outDir);
 void emitWrappers(const Catalogue &cat, const std::string &outDir);
 // OUT/gl_exports.txt: the export names, one a line.
 void emitExports(const Catalogue &cat, const std::string &outDir);
-// OUT/gl_header_proof.cpp: fails to compile when a prototype differs from the headers.
-void emitHeaderProof(const Catalogue &cat, const std::string &outDir);
+// OUT/FILE: fails to compile when a prototype differs from the headers.
+void emitHeaderProof(const Catalogue &cat, const std::string &outDir, const std::string &file);
+// OUT/java/tarvek/GLCore.java, GLCompat.java and GLModernEnum.java (constants):
+// the modern interfaces, with javadoc.
+void emitModernJava(const Catalogue &cat, const Constants &constants, const std::string &outDir);
 // OUT/java/tarvek/GLFunc.java and GLFuncKoxJNI.java, with javadoc.
 void emitJava(const Catalogue &cat, const std::string &outDir);
 // OUT/tests/GLNativeTable.java and OUT/tests/gl_standin.cpp: every native as a
@@ -27,6 +30,9 @@ void emitLayers(const Catalogue &cat, const std::string &outDir);
 // OUT/tarvek_pixel_layout.h and OUT/java/tarvek/PixelLayout.java: the pixel
 // tables and the size of an image under the pixel-store state.
 void emitPixelLayout(const Catalogue &cat, const std::string &outDir);
+
+// The javadoc's sentence of how many elements an array parameter must hold.
+std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p);
 
 // C expressions, over the arguments named by their Java names, of what a
 // checked array parameter needs: in elements of the native's Java array, and

@@ -22,7 +22,8 @@ public:
     // Macros before the first line holding upto (all when empty), and inside #ifndef SECTION.
     void addHeader(const std::string &path, const std::string &prefix, const std::string &upto,
                    const std::vector<std::string> &sections);
-    std::string java(const std::string &interface, const std::string &doc) const;
+    // The constants as a Java interface, extending base when it is not empty.
+    std::string java(const std::string &interface, const std::string &doc, const std::string &base = "") const;
     size_t size() const { return order_.size(); }
     bool has(const std::string &name) const { return known_.count(name) != 0; }
     // The value of a GL_ macro of any header read (in full, not only the

@@ -7,6 +7,9 @@
 //       tarvek_pixel_layout.h},
 //       OUT_DIR/java/tarvek/{GLEnum,GLFunc,GLFuncKoxJNI,CheckingGL,TracingGL,PixelLayout}.java and
 //       OUT_DIR/tests/{GLNativeTable.java,gl_standin.cpp}
+//   glgen modern GL_XML DIRECTIVES CATALOGUE INCLUDE_DIR OUT_DIR
+//       the registry's commands (with the catalogue's core ones) under the directives:
+//       OUT_DIR/gl_modern_header_proof.cpp, OUT_DIR/java/tarvek/{GLCore,GLCompat,GLModernEnum}.java
 //   glgen glu-constants GLU_HEADER OUT_DIR
 //       OUT_DIR/java/tarvek/GLUEnum.java
 #include <iostream>
@@ -16,6 +19,7 @@
 #include "catalogue_reader.h"
 #include "emitters.h"
 #include "model.h"
+#include "registry_front.h"
 
 using namespace glgen;
 
@@ -51,11 +55,27 @@ int main(int argc, char **argv)
         emitCounts(cat, out);
         emitWrappers(cat, out);
         emitExports(cat, out);
-        emitHeaderProof(cat, out);
+        emitHeaderProof(cat, out, "gl_header_proof.cpp");
         emitJava(cat, out);
         emitTestTable(cat, out);
         emitLayers(cat, out);
         emitPixelLayout(cat, out);
+        return 0;
+    }
+    if (args.size() == 6 && args[0] == "modern") {
+        registry::Registry reg;
+        try {
+            reg = registry::readFile(args[1]);
+        } catch (const std::exception &e) {
+            fail(args[1], e.what());
+        }
+        Catalogue classic = readCatalogue(args[3], args[4]);
+        classic.javaClass = "tarvek/GLFuncKoxJNI";
+        Catalogue modern = readModern(reg, args[1], classic, args[2]);
+        modern.javaClass = "tarvek/GLModernKoxJNI";
+        const std::string &out = args[5];
+        emitHeaderProof(modern, out, "gl_modern_header_proof.cpp");
+        emitModernJava(modern, modernConstants(reg, modern, classic), out);
         return 0;
     }
     if (args.size() == 3 && args[0] == "glu-constants") {
@@ -68,6 +88,7 @@ int main(int argc, char **argv)
         return 0;
     }
     std::cerr << "usage: glgen gl CATALOGUE INCLUDE_DIR OUT_DIR\n"
+                 "       glgen modern GL_XML DIRECTIVES CATALOGUE INCLUDE_DIR OUT_DIR\n"
                  "       glgen glu-constants GLU_HEADER OUT_DIR\n";
     return 2;
 }

@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     modern.shapes = true;
     sizeFromRegistry(modern, registry::readFile(args[2]));
     emitModernNatives(modern, args[4]);
-    emitModernJava(classic, modern, args[4]);
+    emitModernBinding(classic, modern, args[4]);
     emitModernTestTable(modern, args[4]);
     return 0;
 }

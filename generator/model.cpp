@@ -8,7 +8,7 @@ namespace glgen {
 bool Function::overloaded() const
 {
     for (const Param &p : params)
-        if (p.kind == Kind::Untyped || p.kind == Kind::UntypedArrayOfArrays)
+        if (!p.internal && (p.kind == Kind::Untyped || p.kind == Kind::UntypedArrayOfArrays))
             return true;
     return false;
 }
@@ -79,8 +79,8 @@ char Native::elementLetter(const Param &p) const
 
 bool Native::asBuffer(const Param &p) const
 {
-    return shape == Shape::Buffer &&
-           (p.kind == Kind::Array || p.kind == Kind::Untyped || p.kind == Kind::StringOut);
+    return shape == Shape::Buffer && (p.kind == Kind::Array || p.kind == Kind::Untyped ||
+                                      p.kind == Kind::UntypedArrayOfArrays || p.kind == Kind::StringOut);
 }
 
 bool Native::asOffset(const Param &p) const
@@ -101,9 +101,12 @@ std::string Native::javaType(const Param &p) const
 {
     if (asOffset(p))
         return "long";
-    if (asBuffer(p))
+    if (asBuffer(p)) {
+        if (p.kind == Kind::UntypedArrayOfArrays)
+            return "java.nio.Buffer[]";
         return p.kind == Kind::Untyped ? "java.nio.Buffer"
                                        : std::string("java.nio.") + bufferOfLetter(elementLetter(p));
+    }
     switch (p.kind) {
     case Kind::Scalar: return scalarType(p.glType).javaType;
     case Kind::Array:
@@ -124,7 +127,7 @@ std::string Native::javaType(const Param &p) const
 std::string Native::nativeType(const Param &p) const
 {
     if (asBuffer(p))
-        return "long";
+        return p.kind == Kind::UntypedArrayOfArrays ? "java.nio.Buffer[]" : "long";
     switch (p.kind) {
     case Kind::StringIn: return "byte[]";
     case Kind::StringArray: return "byte[][]";
@@ -134,6 +137,8 @@ std::string Native::nativeType(const Param &p) const
 
 std::string Native::jniType(const Param &p) const
 {
+    if (asBuffer(p) && p.kind == Kind::UntypedArrayOfArrays)
+        return "jobjectArray";
     if (asBuffer(p) || asOffset(p))
         return "jlong";
     switch (p.kind) {
@@ -164,7 +169,7 @@ std::string Native::descriptor() const
             continue;
         }
         if (asBuffer(p)) {
-            out += p.kept ? "Ljava/nio/Buffer;J" : "J";
+            out += p.kind == Kind::UntypedArrayOfArrays ? "[Ljava/nio/Buffer;" : p.kept ? "Ljava/nio/Buffer;J" : "J";
             continue;
         }
         switch (p.kind) {
@@ -249,7 +254,7 @@ std::string Native::nativeDeclaration() const
         if (!first)
             out += ", ";
         first = false;
-        if (asBuffer(p) && p.kept)
+        if (asBuffer(p) && p.kept && p.kind != Kind::UntypedArrayOfArrays)
             out += "java.nio.Buffer " + p.javaName + "Buffer, ";
         out += nativeType(p) + " " + p.javaName;
     }
@@ -264,7 +269,8 @@ std::vector<Native> nativesOf(const Catalogue &cat, const Function &f, bool with
     std::vector<Native> out;
     bool buffer = false, offset = false;
     for (const Param &p : f.params) {
-        buffer |= cat.shapes && (p.kind == Kind::Array || p.kind == Kind::Untyped || p.kind == Kind::StringOut);
+        buffer |= cat.shapes && !p.internal &&
+                  (p.kind == Kind::Array || p.kind == Kind::Untyped || p.kind == Kind::StringOut);
         offset |= cat.shapes && !p.offsetTarget.empty();
     }
     const bool overloaded = f.overloaded() || buffer || offset;

@@ -49,7 +49,8 @@ enum class Count {
     TexImage,  // a texture level's image
     State,     // whatever GL state says; with a table, the state its entry names
     MapValues, // an evaluator query's values, by the map's order
-    Rule,      // a named rule of the binding's over the arguments (GLU)
+    Rule,      // a named rule of the binding's over the arguments (GLU's, and
+               // the directives' indirectBytes and compressedImageBytes)
     Expr,      // size alone: a number, arguments, their products and quotients
                // (the registry's len, or a directive's count that is one)
 };
@@ -137,7 +138,7 @@ struct Function {
     // The core entry point whose modifiers an extension's line takes: the
     // same call under the extension's name, bound by that name.
     std::string alias;
-    std::string where;  // FILE:LINE of its catalogue line
+    std::string where;  // FILE:LINE of its catalogue line (gl.xml's, for a registry command)
     std::string doc;    // the "##" line before it, if any
     // Rules that refuse what the library cannot compute, checked after the
     // lengths (GLU).
@@ -177,6 +178,9 @@ struct PnameTable {
     // Values whose count is a GL state: an integer query of the second name.
     std::vector<std::pair<std::string, std::string>> queried;
     std::vector<std::string> refused;  // values that crash the GL's query itself
+    // Why refused values are refused, where it is not that (the directives'
+    // tables: their count follows the object queried).
+    std::string refusal;
     bool open = false;
     long otherwise = 0;
     long largest() const;
@@ -224,7 +228,8 @@ struct Catalogue {
 //   Buffer  java.nio buffers of the element type (untyped data: java.nio.Buffer),
 //           crossing as a long address already advanced to the buffer's
 //           position; a kept pointer's buffer crosses too, before its
-//           address, so that the native can hold it
+//           address, so that the native can hold it; an array of untyped
+//           pointers is a java.nio.Buffer[], which crosses as it is
 //   Offset  the parameters with an offsetTarget as a long byte offset into
 //           the buffer bound there; the other pointers as arrays
 enum class Shape { Array, Buffer, Offset };

@@ -14,7 +14,7 @@ namespace glgen {
 void emitModernNatives(const Catalogue &cat, const std::string &outDir);
 // OUT/java/tarvek/GLModernKoxJNI.java: the classic methods handed to a
 // GLFuncKoxJNI, every other one checked in Java before its native.
-void emitModernJava(const Catalogue &classic, const Catalogue &modern, const std::string &outDir);
+void emitModernBinding(const Catalogue &classic, const Catalogue &modern, const std::string &outDir);
 
 // OUT/tests/GLModernNativeTable.java and OUT/tests/gl_modern_standin.cpp:
 // every built native as a row of arguments, and the stand-in GL's modern

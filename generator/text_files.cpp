@@ -8,9 +8,14 @@
 
 namespace glgen {
 
-void fail(const std::string &where, const std::string &what)
+void report(const std::string &where, const std::string &what)
 {
     std::cerr << "glgen: " << where << ": " << what << "\n";
+}
+
+void fail(const std::string &where, const std::string &what)
+{
+    report(where, what);
     std::exit(1);
 }
 

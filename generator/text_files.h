@@ -9,6 +9,8 @@ namespace glgen {
 
 // Prints "glgen: WHERE: WHAT" and ends the generator with status 1.
 [[noreturn]] void fail(const std::string &where, const std::string &what);
+// Prints "glgen: WHERE: WHAT" and goes on, for an error of several.
+void report(const std::string &where, const std::string &what);
 std::string trim(const std::string &s);
 std::string readFile(const std::string &path);
 // Writes only when the text changes, so that dependants rebuild only then.

@@ -1,0 +1,300 @@
+// GLModernKoxJNI: the classic entry points handed to a GLFuncKoxJNI, and for
+// every other one a public method per shape that checks its arguments in
+// Java (so that a refusal costs no JNI call) before one private native.
+#include "modern_emitters.h"
+
+#include <set>
+
+#include "jni_types.h"
+#include "modern_crossing.h"
+
+namespace glgen {
+
+namespace {
+
+std::string quoted(const std::string &s)
+{
+    return "\"" + s + "\"";
+}
+
+int shiftOf(int size)
+{
+    int shift = 0;
+    while ((1 << shift) < size)
+        shift++;
+    return shift;
+}
+
+std::string javaCount(const Function &f, const Param &p)
+{
+    if (!p.size)
+        fail(f.where, f.name + " " + p.name + ": a pointer of no size");
+    if (p.count != Count::Expr && p.count != Count::Fixed && p.count != Count::Arg)
+        fail(f.where, f.name + " " + p.name + ": a count the Java side cannot compute");
+    return p.size->java([&f](const std::string &name) { return f.javaNameOf(name); });
+}
+
+// The lengths a string array's GL call reads beside it: an input GLint
+// array counted like the strings, if the call has one.
+const Param *lengthsOf(const Function &f, const Param &strings)
+{
+    for (const Param &p : f.params)
+        if (p.kind == Kind::Array && p.input && p.glType == "GLint" && p.size && strings.size &&
+            p.size->java() == strings.size->java())
+            return &p;
+    return nullptr;
+}
+
+const Param *stringArrayOf(const Function &f)
+{
+    for (const Param &p : f.params)
+        if (p.kind == Kind::StringArray)
+            return &p;
+    return nullptr;
+}
+
+std::string checks(const Native &n)
+{
+    const Function &f = *n.f;
+    std::string out;
+    const std::string call = quoted(f.name);
+    for (const Param &p : f.params) {
+        const std::string param = quoted(p.javaName);
+        if (n.asOffset(p)) {
+            out += "        ArgumentChecks.offset(" + call + ", " + param + ", " + p.javaName + ");\n";
+        } else if (lentAsBuffer(n, p)) {
+            const std::string tail = std::string(", ") + (p.nullable ? "true" : "false") + ", " +
+                                     (p.input ? "false" : "true") + ");\n";
+            out += std::string("        ArgumentChecks.") + (p.kind == Kind::Untyped ? "bufferBytes(" : "buffer(") +
+                   call + ", " + param + ", " + p.javaName + ", " + javaCount(f, p) + tail;
+        } else if (p.isArray()) {
+            std::string need = javaCount(f, p);
+            if (p.kind == Kind::Untyped && letterSize(n.elementLetter(p)) > 1)
+                need = "ArgumentChecks.elements(" + need + ", " + std::to_string(letterSize(n.elementLetter(p))) + ")";
+            out += "        ArgumentChecks.array(" + call + ", " + param + ", " + p.javaName + " == null ? -1 : " +
+                   p.javaName + ".length, " + need + ", " + (p.nullable ? "true" : "false") + ");\n";
+        }
+    }
+    if (const Param *s = stringArrayOf(f)) {
+        const Param *lengths = lengthsOf(f, *s);
+        out += "        GLStrings.Packed " + s->javaName + "Packed = GLStrings.pack(" + s->javaName + ", " +
+               javaCount(f, *s) + ", " + (lengths ? lengths->javaName : "(int[]) null") + ", " + call + ", " +
+               quoted(s->javaName) + ", " + quoted(lengths ? lengths->javaName : "") + ");\n";
+    }
+    return out;
+}
+
+// The arguments of the native, in its crossing order.
+std::string nativeArguments(const Native &n)
+{
+    const Function &f = *n.f;
+    const Param *strings = stringArrayOf(f);
+    const Param *lengths = strings ? lengthsOf(f, *strings) : nullptr;
+    std::string out;
+    auto add = [&](const std::string &a) { out += (out.empty() ? "" : ", ") + a; };
+    for (const Param &p : f.params) {
+        std::string value = p.javaName;
+        if (&p == lengths) // the copy checked against the strings
+            value = lentAsBuffer(n, p) ? "(" + strings->javaName + "Packed.lengths == null ? null : java.nio.IntBuffer.wrap(" +
+                                             strings->javaName + "Packed.lengths))"
+                                       : strings->javaName + "Packed.lengths";
+        if (n.asOffset(p)) {
+            add(value);
+        } else if (lentAsBuffer(n, p)) {
+            if (p.kept)
+                add(value);
+            add("BufferAddress.array(" + value + ")");
+            // A typed buffer's element size is the generator's to know.
+            if (p.kind == Kind::Untyped)
+                add("BufferAddress.where(" + value + ")");
+            else
+                add("BufferAddress.where(" + value + ", " + std::to_string(shiftOf(letterSize(n.elementLetter(p)))) +
+                    ")");
+            if (p.kind == Kind::Untyped)
+                add("BufferAddress.letter(" + value + ")");
+        } else if (p.kind == Kind::StringIn) {
+            add("GLStrings.encode(" + value + ", " + quoted(f.name) + ", " + quoted(p.javaName) + ")");
+        } else if (p.kind == Kind::StringArray) {
+            add(value + "Packed.bytes");
+            add(value + "Packed.offsets");
+        } else {
+            add(value);
+        }
+    }
+    return out;
+}
+
+std::string paramDoc(const Native &n, const Param &p)
+{
+    std::string what;
+    if (n.asOffset(p))
+        what = "a byte offset into the buffer bound to {@code " + p.offsetTarget + "}";
+    else if (p.kind == Kind::Sync)
+        what = "a sync handle of this library (0: none)";
+    else if (p.kind == Kind::StringIn)
+        what = "the string, given to the GL in UTF-8";
+    else if (p.kind == Kind::StringArray)
+        what = "the strings, given to the GL in UTF-8";
+    else if (p.isArray())
+        what = std::string(p.input ? "what the GL reads" : "where the GL writes") +
+               (p.size ? ": {@code " + p.size->java() + "}" +
+                             (p.kind == Kind::Untyped ? " bytes" : " elements") : "") +
+               (n.asBuffer(p) ? ", from the buffer's position" : "") + (p.nullable ? "; may be null" : "");
+    else
+        what = "the GL's {@code " + p.name + "}";
+    return "     * @param " + p.javaName + " " + what + "\n";
+}
+
+std::string resultDoc(const Function &f)
+{
+    switch (f.result) {
+    case Result::Void: return "";
+    case Result::Sync: return "     * @return a sync handle of this library; 0 when the GL made none or lacks the entry point\n";
+    case Result::String: return "     * @return the GL's string; null when it gave none\n";
+    case Result::Boolean: return "     * @return the GL's answer; false when the GL lacks the entry point\n";
+    default: return "     * @return the GL's answer; 0 when the GL lacks the entry point\n";
+    }
+}
+
+std::string method(const Native &n)
+{
+    const Function &f = *n.f;
+    std::string out = "    /**\n     * Calls {@code " + f.name + "}" +
+                      (f.doc.empty() ? "" : ": " + f.doc) + ".\n     *\n";
+    for (const Param &p : f.params)
+        out += paramDoc(n, p);
+    out += resultDoc(f);
+    out += "     */\n    public " + n.javaDeclaration() + " {\n" + checks(n);
+    out += std::string("        ") + (f.result == Result::Void ? "" : "return ") + modernNativeName(f) + "(" +
+           nativeArguments(n) + ");\n    }\n\n";
+    std::string params;
+    for (const Param &p : f.params)
+        for (const Crossing &c : crossings(n, p))
+            params += (params.empty() ? "" : ", ") + c.javaType + " " + c.name;
+    out += "    private static native " + n.javaResult() + " " + modernNativeName(f) + "(" + params + ");\n\n";
+    return out;
+}
+
+std::string declarationDoc(const Function &f, const std::vector<const Param *> &params, const std::string &what,
+                           const std::string &returns)
+{
+    std::string out = "    /**\n     * Calls {@code " + f.name + "}" + what + ".\n     *\n";
+    for (const Param *p : params)
+        out += "     * @param " + p->javaName + " the GL's {@code " + p->name + "}\n";
+    return out + returns + "     */\n";
+}
+
+// String f(..., int bufSize): the one string the GL writes, decoded.
+std::string writtenMethod(const JavaMethod &m)
+{
+    const Function &f = *m.n.f;
+    const WrittenString w = *writtenString(f);
+    std::string args;
+    for (const Param &p : f.params) {
+        if (p.internal)
+            continue;
+        args += (args.empty() ? "" : ", ") +
+                (&p == w.string ? std::string("text") : &p == w.length ? std::string("written") : p.javaName);
+    }
+    return declarationDoc(f, m.params(), " and decodes the string it wrote as UTF-8",
+                          "     * @return the string the GL wrote; empty when it wrote none\n") +
+           "    public " + m.declaration() + " {\n        byte[] text = new byte[Math.max(" + w.bufSize->javaName +
+           ", 0)];\n        int[] written = new int[1];\n        " + f.name + "(" + args + ");\n" +
+           "        return GLStrings.decode(text, written[0]);\n    }\n\n";
+}
+
+// String f(...): as the Written form, its size asked of the GL first.
+std::string writtenByQueryMethod(const JavaMethod &m)
+{
+    const Function &f = *m.n.f;
+    const WrittenString w = *writtenString(f);
+    const CountExpr &query = *w.string->stringLength;
+    std::string queryArgs, args;
+    for (const CountExpr &o : query.operands())
+        queryArgs += (queryArgs.empty() ? "" : ", ") +
+                     (o.kind() == CountExpr::Kind::Word ? "GLModernEnum." + o.name() : f.javaNameOf(o.name()));
+    for (const Param *p : m.params())
+        args += (args.empty() ? "" : ", ") + p->javaName;
+    return declarationDoc(f, m.params(), " for the whole string, as long as {@code " + query.name() + "} says",
+                          "     * @return the string the GL wrote; empty when it wrote none\n") +
+           "    public " + m.declaration() + " {\n        int[] size = new int[1];\n        " + query.name() + "(" +
+           queryArgs + ", size);\n        return " + f.name + "(" + args + (args.empty() ? "" : ", ") +
+           "Math.max(size[0], 1));\n    }\n\n";
+}
+
+// f(..., String... strings): every string, each read up to its end.
+std::string varargsMethod(const JavaMethod &m)
+{
+    const Function &f = *m.n.f;
+    const VarargsStrings v = *varargsStrings(f);
+    std::string args;
+    for (const Param &p : f.params) {
+        if (p.internal)
+            continue;
+        std::string value = p.javaName;
+        if (&p == v.lengths)
+            value = "(" + m.n.javaType(p) + ") null";
+        else if (&p == v.count)
+            value = v.strings->javaName + ".length";
+        args += (args.empty() ? "" : ", ") + value;
+    }
+    std::vector<const Param *> documented = m.params();
+    documented.pop_back();
+    return declarationDoc(f, documented, " with every string, each read up to its end",
+                          "     * @param " + v.strings->javaName + " the strings, given to the GL in UTF-8\n") +
+           "    public " + m.declaration() + " {\n        if (" + v.strings->javaName +
+           " == null)\n            throw new NullPointerException(\"" + f.name + ": " + v.strings->javaName +
+           " is null\");\n        " + f.name + "(" + args + ");\n    }\n\n";
+}
+
+std::string delegated(const Native &n)
+{
+    std::string args;
+    for (const Param &p : n.f->params)
+        args += (args.empty() ? "" : ", ") + p.javaName;
+    return "    @Override\n    public " + n.javaDeclaration() + " {\n        " +
+           (n.f->result == Result::Void ? "" : "return ") + "classic." + n.f->name + "(" + args + ");\n    }\n\n";
+}
+
+} // namespace
+
+void emitModernBinding(const Catalogue &classic, const Catalogue &modern, const std::string &outDir)
+{
+    std::string out = "// Generated by glmodern from " + modern.path + "; do not edit.\npackage tarvek;\n\n"
+                      "/**\n * OpenGL beyond the classic entry points, bound by name at each one's first call:\n"
+                      " * the classic ones are those of a {@link GLFuncKoxJNI}; every other one checks\n"
+                      " * its arguments here (array and buffer lengths, nulls, buffer kinds, byte\n"
+                      " * offsets), naming the call and the parameter, before its native. Direct\n"
+                      " * buffers are used in place from their position; heap buffers by their array.\n"
+                      " * Strings go to the GL in UTF-8, GLsync objects as handles of this library.\n */\n"
+                      "public final class GLModernKoxJNI implements GLFunc {\n"
+                      "    static {\n        NativeLibraries.load(\"TarvekKoxGLModernJNI\");\n    }\n\n"
+                      "    private final GLFuncKoxJNI classic = new GLFuncKoxJNI();\n\n"
+                      "    /** A binding of the GL current on the calling thread, as GLFuncKoxJNI is. */\n"
+                      "    public GLModernKoxJNI() {\n    }\n\n"
+                      "    @Override\n    public String getNativeVendor() {\n        return classic.getNativeVendor();\n    }\n\n"
+                      "    @Override\n    public String getNativeVersion() {\n        return classic.getNativeVersion();\n    }\n\n";
+    std::set<std::string> bound;
+    for (const Function &f : modern.functions)
+        if (f.classic)
+            bound.insert(f.name);
+    // The classic entry points the modern catalogue does not carry.
+    for (const Native &n : natives(classic))
+        if (!bound.count(n.f->name))
+            out += delegated(n);
+    for (const Function &f : modern.functions) {
+        for (const JavaMethod &m : javaMethods(modern, f)) {
+            switch (m.form) {
+            case Form::Classic: out += delegated(m.n); break;
+            case Form::Native: out += method(m.n); break;
+            case Form::Written: out += writtenMethod(m); break;
+            case Form::WrittenByQuery: out += writtenByQueryMethod(m); break;
+            case Form::Varargs: out += varargsMethod(m); break;
+            }
+        }
+    }
+    out += "}\n";
+    writeFile(outDir + "/java/tarvek/GLModernKoxJNI.java", out);
+}
+
+} // namespace glgen

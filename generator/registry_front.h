@@ -1,0 +1,31 @@
+// The registry front end: the modern surface's catalogue, filled from gl.xml
+// and a directives file into the same model the classic catalogue fills.
+#ifndef GLGEN_REGISTRY_FRONT_H
+#define GLGEN_REGISTRY_FRONT_H
+
+#include <string>
+
+#include "model.h"
+#include "registry.h"
+
+namespace glgen {
+
+// Every command of the registry's gl features: the classic catalogue's
+// functions that the core profile has (classic, with their classic
+// modifiers) and every command of the features 1.3 to 4.6 the classic
+// catalogue lacks, each with its versions, its parameters' groups, classes
+// and counts (the registry's len), then what the directives say. Fails with
+// FILE:LINE for a pointer nothing sizes, a directive naming nothing, or a
+// type the binding cannot carry. Its natives have every shape; the class
+// declaring them is the caller's to set.
+Catalogue readModern(const registry::Registry &reg, const std::string &registryPath, const Catalogue &classic,
+                     const std::string &directivesPath);
+
+// The gl API's GL_ constants of its features (any version) and of the
+// extensions the modern catalogue's tables name, that the classic
+// catalogue's constants lack, in registry order; 64-bit ones as Java long.
+Constants modernConstants(const registry::Registry &reg, const Catalogue &modern, const Catalogue &classic);
+
+} // namespace glgen
+
+#endif
