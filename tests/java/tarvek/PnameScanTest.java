@@ -22,7 +22,6 @@ import org.junit.jupiter.api.Test;
 class PnameScanTest {
     private static final String[] FAMILIES = {"glGet", "glGetTexParameter", "glGetTexLevelParameter",
         "glGetLight", "glGetMaterial", "glGetTexEnv", "glGetTexGen", "glGetMap (curve)", "glGetMap (surface)"};
-    private static final int CANARY = 0x5A5A5A5A;
 
     /** Child: the C pass, then each accepted pname through the binding; one line per fault. */
     public static void main(String[] args) {
@@ -74,7 +73,7 @@ class PnameScanTest {
         switch (type) {
         case 0: {
             int[] a = new int[n];
-            guard = guard();
+            guard = GuardedArrays.guard();
             switch (family) {
             case 0: gl.glGetIntegerv(pname, a); break;
             case 1: gl.glGetTexParameteriv(GL_TEXTURE_2D, pname, a); break;
@@ -90,7 +89,7 @@ class PnameScanTest {
         }
         case 1: {
             float[] a = new float[n];
-            guard = guard();
+            guard = GuardedArrays.guard();
             switch (family) {
             case 0: gl.glGetFloatv(pname, a); break;
             case 1: gl.glGetTexParameterfv(GL_TEXTURE_2D, pname, a); break;
@@ -105,7 +104,7 @@ class PnameScanTest {
         }
         case 2: {
             double[] a = new double[n];
-            guard = guard();
+            guard = GuardedArrays.guard();
             switch (family) {
             case 0: gl.glGetDoublev(pname, a); break;
             case 6: gl.glGetTexGendv(GL_S, pname, a); break;
@@ -115,7 +114,7 @@ class PnameScanTest {
         }
         default: {
             boolean[] a = new boolean[n];
-            guard = guard();
+            guard = GuardedArrays.guard();
             gl.glGetBooleanv(pname, a);
             break;
         }
@@ -123,16 +122,7 @@ class PnameScanTest {
         while (gl.glGetError() != GL_NO_ERROR) {
             // a family's query of another's pname may raise one; only memory counts here
         }
-        for (int value : guard)
-            if (value != CANARY)
-                return "the array after it changed: " + Arrays.toString(guard);
-        return null;
-    }
-
-    private static int[] guard() {
-        int[] g = new int[4];
-        Arrays.fill(g, CANARY);
-        return g;
+        return GuardedArrays.intact(guard) ? null : "the array after it changed: " + Arrays.toString(guard);
     }
 
     @Test
