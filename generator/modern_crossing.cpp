@@ -1,5 +1,7 @@
 #include "modern_crossing.h"
 
+#include <algorithm>
+
 #include <map>
 
 #include "jni_names.h"
@@ -61,9 +63,13 @@ bool handWritten(const Native &n)
     const Function &f = *n.f;
     if (!f.hand)
         return false;
-    // The classic ones take arrays only, as GLFuncKoxJNI's natives.
-    if (f.classic)
-        return n.shape == Shape::Array;
+    // The classic ones take arrays, as GLFuncKoxJNI's natives; those whose
+    // pointer may be an offset (the element draws) take every shape.
+    if (f.classic && n.shape == Shape::Array)
+        return true;
+    if (f.classic &&
+        std::none_of(f.params.begin(), f.params.end(), [](const Param &p) { return !p.offsetTarget.empty(); }))
+        return false;
     if (n.shape != Shape::Buffer)
         return true;
     // In buffers, the hand functions take untyped data: a kept pointer, or

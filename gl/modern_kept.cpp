@@ -396,6 +396,30 @@ TARVEK_ELEMENTS(glDrawElementsInstancedBaseVertexBaseInstance, (jint mode, jint 
                                                      instancecount, basevertex,
                                                      GLuint(baseinstance))))
 
+// The classic element draws take the same way in their buffer and offset
+// shapes, with no base vertex and one instance.
+#define TARVEK_CLASSIC_ELEMENTS(NAME, HEAD, CALL)                                                \
+    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD, jobject buffer, jlong address) \
+    {                                                                                            \
+        drawElements(env, #NAME, buffer, fromBuffer(count, type, address, 0, 1, 0),              \
+                     [&](const void *at) { CALL; });                                             \
+    }                                                                                            \
+    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD, jlong offset)                 \
+    {                                                                                            \
+        if (elementOffset(env, #NAME, offset))                                                   \
+            drawElements(env, #NAME, nullptr, fromOffset(count, type, offset, 0, 1, 0),          \
+                         [&](const void *at) { CALL; });                                         \
+    }
+
+TARVEK_CLASSIC_ELEMENTS(glDrawElements, (jint mode, jint count, jint type),
+                        (as<void(APIENTRY *)(GLenum, GLsizei, GLenum, const void *)>(entry)(
+                            GLenum(mode), count, GLenum(type), at)))
+TARVEK_CLASSIC_ELEMENTS(glDrawRangeElements,
+                        (jint mode, jint start, jint end, jint count, jint type),
+                        (as<void(APIENTRY *)(GLenum, GLuint, GLuint, GLsizei, GLenum, const void *)>(
+                            entry)(GLenum(mode), GLuint(start), GLuint(end), count, GLenum(type), at)))
+
+#undef TARVEK_CLASSIC_ELEMENTS
 #undef TARVEK_ELEMENTS
 #undef TARVEK_UNWRAP
 

@@ -83,6 +83,16 @@ TARVEK_ELEMENT_SHAPES(glDrawElementsInstancedBaseVertexBaseInstance,
                       TARVEK_ARGS(jint mode, jint count, jint type),
                       TARVEK_ARGS(, jint instancecount, jint basevertex, jint baseinstance))
 
+// The classic element draws' other shapes (their Java arrays are
+// GLFuncKoxJNI's): a direct buffer, or an offset into the element array buffer.
+#define TARVEK_CLASSIC_ELEMENT_SHAPES(NAME, HEAD)                                                \
+    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jobject buffer, jlong address);             \
+    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jlong offset);
+TARVEK_CLASSIC_ELEMENT_SHAPES(glDrawElements, TARVEK_ARGS(jint mode, jint count, jint type))
+TARVEK_CLASSIC_ELEMENT_SHAPES(glDrawRangeElements,
+                              TARVEK_ARGS(jint mode, jint start, jint end, jint count, jint type))
+#undef TARVEK_CLASSIC_ELEMENT_SHAPES
+
 // Several element draws at once: the indices of each draw as an element of
 // an array of Java arrays of the letter's type, or as offsets into the
 // element array buffer.

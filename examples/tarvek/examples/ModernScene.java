@@ -234,9 +234,7 @@ public final class ModernScene implements AutoCloseable {
         gl.glUseProgram(program);
         gl.glUniform1f(angle, turn);
         gl.glBindVertexArray(vertexArray[0]);
-        // The C scene's glDrawElements, as the base-vertex form with base 0
-        // (the same draw): GLModernKoxJNI refuses glDrawElements' offset form.
-        gl.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, 0L, 0);
+        gl.glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, 0L);
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
         gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
