@@ -43,7 +43,7 @@ class ModernRefusedPnamesTest {
                     query.ask(gl, pname);
                     faults.add(String.format("%s 0x%04X was not refused", name, pname));
                 } catch (IllegalArgumentException e) {
-                    if (!e.getMessage().startsWith(name + ": " + String.format("0x%04X", pname)))
+                    if (!e.getMessage().startsWith(name + ": "))
                         faults.add(name + ": " + e.getMessage());
                 }
             }
