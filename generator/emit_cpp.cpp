@@ -238,11 +238,10 @@ std::string emitMarshalledCall(const Catalogue &cat, const Native &n)
     return out;
 }
 
-// A debug message goes to Java from inside the GL call that raised it, unless
-// the wrapper defers it to its end: one that holds a critical region (JNI
-// 1.2 arrays), or that makes JNI calls after GL calls of its own (state
-// queries, hand-written and kept paths, a text result; the block path of an
-// open pname table defers on its own). A wrapper of plain values pays nothing.
+// Which messages of a classic wrapper wait for its end (see
+// debugDeferralScope): its own JNI work after GL calls are state queries,
+// hand-written and kept paths, pixel checks and a text result (the block path
+// of an open pname table defers on its own).
 std::string debugDeferral(const Native &n)
 {
     const Function &f = *n.f;
@@ -253,11 +252,7 @@ std::string debugDeferral(const Native &n)
         arrays = true;
         own = own || p.pixels() || p.queried();
     }
-    if (own)
-        return "    tarvek::DebugDeferral<true> deferral(env);\n";
-    if (arrays)
-        return "    tarvek::DebugDeferral<TARVEK_JNI12 != 0> deferral(env);\n";
-    return "";
+    return debugDeferralScope(own, arrays);
 }
 
 std::string emitWrapper(const Catalogue &cat, const Native &n)
@@ -286,6 +281,19 @@ std::string callTable(const std::string &table)
 }
 
 } // namespace
+
+// A debug message goes to Java from inside the GL call that raised it, unless
+// the wrapper defers it to its end: one that makes JNI calls after GL calls
+// of its own always, one that holds a critical region (JNI 1.2 arrays) in
+// that variant. A wrapper of plain values pays nothing.
+std::string debugDeferralScope(bool ownJniWork, bool pinsArrays)
+{
+    if (ownJniWork)
+        return "    tarvek::DebugDeferral<true> deferral(env);\n";
+    if (pinsArrays)
+        return "    tarvek::DebugDeferral<TARVEK_JNI12 != 0> deferral(env);\n";
+    return "";
+}
 
 std::string mapValuesBody(const std::string &count, const std::string &orderDeclaration,
                           const std::string &orderQuery, std::string (*table)(const std::string &))

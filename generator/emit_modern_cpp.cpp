@@ -5,6 +5,7 @@
 // sync handle of the table) is checked here, before the GL.
 #include "modern_emitters.h"
 
+#include "emitters.h"
 #include "jni_types.h"
 #include "modern_crossing.h"
 
@@ -154,6 +155,13 @@ std::string emitNative(const Catalogue &cat, const Native &n)
     out += "    static std::atomic<Entry> cache{nullptr};\n";
     out += "    Entry entry = boundEntry(cache, \"" + f.name + "\");\n";
     out += "    if (!entry)\n        return" + missingValue(f) + ";\n";
+    // A hand function makes JNI calls after its GL calls, and a text result
+    // is made after the call; a lent array or string may be a critical region.
+    bool pins = false;
+    for (const Param &p : f.params)
+        pins = pins || (!n.asOffset(p) && (p.isArray() || p.kind == Kind::StringIn ||
+                                           p.kind == Kind::StringArray || p.kind == Kind::StringOut));
+    out += debugDeferralScope(f.hand || f.result == Result::String, pins);
     out += f.hand ? handCall(n) : marshalledCall(n);
     return out + "}\n\n";
 }

@@ -210,4 +210,27 @@ class DebugListenerTest extends XServerContextTest {
         }
         return reference.get() == null;
     }
+
+    // GLModernKoxJNI lends the message's text (a critical region in JNI 1.2):
+    // the listener hears it after the release, and its exception still leaves
+    // the raising call. Before its natives deferred, -Xcheck:jni flagged the
+    // listener's call inside the region.
+    @Test
+    void theModernBindingsCallsDeliverWithinTheCallAndAfterTheirArraysRelease() {
+        GLModernKoxJNI gl = new GLModernKoxJNI();
+        Recorder recorder = new Recorder();
+        gl.glDebugMessageCallback(recorder);
+        gl.glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 7, GL_DEBUG_SEVERITY_MEDIUM, -1,
+                "through the modern binding");
+        assertEquals(List.of(new Message(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 7,
+                GL_DEBUG_SEVERITY_MEDIUM, "through the modern binding")), recorder.messages);
+        gl.glDebugMessageCallback((source, type, id, severity, message) -> {
+            throw new IllegalStateException("heard " + id);
+        });
+        IllegalStateException thrown = assertThrows(IllegalStateException.class,
+                () -> gl.glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 8,
+                        GL_DEBUG_SEVERITY_MEDIUM, -1, "raised"));
+        assertEquals("heard 8", thrown.getMessage());
+        gl.glDebugMessageCallback(null);
+    }
 }
