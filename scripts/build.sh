@@ -7,4 +7,4 @@ tarvek_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 tarvek_install_deps
 build=${TARVEK_BUILD_DIR:-$tarvek_root/build}
 cmake -S "$tarvek_root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TARVEK_CMAKE_ARGS:-}
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
