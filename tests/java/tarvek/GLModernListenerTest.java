@@ -1,6 +1,8 @@
 package tarvek;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -10,10 +12,12 @@ import java.awt.Dimension;
 import java.awt.EventQueue;
 import java.awt.Window;
 import java.awt.image.BufferedImage;
+import java.util.Collections;
 import java.util.List;
 import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.function.Function;
 import java.util.function.UnaryOperator;
+import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeAll;
@@ -186,12 +190,12 @@ class GLModernListenerTest {
     }
 
     /** Records its calls and draws nothing: a core context has no fixed pipeline. */
-    private static GLCanvas.Listener classic(List<String> calls) {
+    private static GLCanvas.Listener classic(List<String> calls, String name) {
         return new GLCanvas.Listener() {
-            public void init(GLContext c, GLFunc gl) { calls.add("classic init"); }
-            public void reshape(GLContext c, GLFunc gl, int w, int h) { calls.add("classic reshape " + w + "x" + h); }
-            public void display(GLContext c, GLFunc gl) { calls.add("classic display"); }
-            public void dispose(GLContext c, GLFunc gl) { calls.add("classic dispose"); }
+            public void init(GLContext c, GLFunc gl) { calls.add(name + " init"); }
+            public void reshape(GLContext c, GLFunc gl, int w, int h) { calls.add(name + " reshape " + w + "x" + h); }
+            public void display(GLContext c, GLFunc gl) { calls.add(name + " display"); }
+            public void dispose(GLContext c, GLFunc gl) { calls.add(name + " dispose"); }
         };
     }
 
@@ -236,29 +240,39 @@ class GLModernListenerTest {
     void bothKindsOfListenerRunInTheOrderTheyWereAdded(String name, Function<GLContext, Host> kind) throws Exception {
         Host host = kind.apply(core());
         List<String> calls = new CopyOnWriteArrayList<>();
-        GLCanvas.Listener first = classic(calls);
+        GLCanvas.Listener first = classic(calls, "first");
         Modern second = new Modern(calls);
-        GLCanvas.Listener third = classic(calls);
+        GLCanvas.Listener third = classic(calls, "third");
         host.add(first);
         host.add(second);
         host.add(third);
         window = host.show("GLModernListenerTest order " + host);
         GLCanvasTest.waitFor("a first frame", () -> calls.contains("modern display"));
-        assertEquals(List.of("classic init", "modern init, current true", "classic init",
-                "classic reshape " + W + "x" + H, "modern reshape " + W + "x" + H, "classic reshape " + W + "x" + H,
-                "classic display", "modern display", "classic display"), calls.subList(0, 9));
+        assertEquals(List.of("first init", "modern init, current true", "third init",
+                "first reshape " + W + "x" + H, "modern reshape " + W + "x" + H, "third reshape " + W + "x" + H,
+                "first display", "modern display", "third display"), calls.subList(0, 9));
         assertSame(host.modernGL(), second.given.get(0));
         assertTrue(second.given.get(0) instanceof GLModernKoxJNI);
         assertSame(host.glu(), second.given.get(1));
 
         host.remove(first);
+        host.readImage();
         calls.clear();
         assertEquals(0xFFFF0000, host.readImage().getRGB(W / 2, H / 2), "the modern listener's clear");
-        assertEquals(List.of("modern display", "classic display"), calls, "the first classic listener removed");
+        // The window may repaint meanwhile, and a frame may be under way as the
+        // list is cleared: the frames since are the modern listener's and the
+        // third's, in turn, and at least one whole.
+        List<String> since = List.copyOf(calls);
+        assertFalse(since.contains("first display"), "the first classic listener removed: " + since);
+        assertTrue(Collections.indexOfSubList(since, List.of("modern display", "third display")) >= 0,
+                "a whole frame in order: " + since);
+        for (int i = 1; i < since.size(); i++)
+            assertNotEquals(since.get(i - 1), since.get(i), "the two listeners in turn: " + since);
 
         calls.clear();
         EventQueue.invokeAndWait(() -> host.component().getParent().remove(host.component()));
-        assertEquals(List.of("modern dispose, current true", "classic dispose"), calls);
+        assertEquals(List.of("modern dispose, current true", "third dispose"),
+                calls.stream().filter(c -> !c.endsWith(" display")).collect(Collectors.toList()));
     }
 
     @ParameterizedTest(name = "{0}")
