@@ -264,14 +264,16 @@ class ModernBlockTest extends GlxContextTest {
 
     @Test
     void aRefusedValueStaysRefusedWithAContextCurrent() {
-        int[] untouched = new int[64];
-        IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
-                () -> modern.glGetActiveUniformBlockiv(program, 0,
-                        GL_ATOMIC_COUNTER_BUFFER_ACTIVE_ATOMIC_COUNTER_INDICES, untouched));
-        assertEquals("glGetActiveUniformBlockiv: params: the arguments name a value this binding refuses",
-                e.getMessage());
-        assertArrayEquals(new int[64], untouched);
-        assertThrows(IllegalArgumentException.class, () -> modern.glGetInteger64v(0x9599, new long[64]));
+        // GL_DEVICE_LUID_EXT and GL_DEVICE_NODE_MASK_EXT: Mesa's query of them crashes.
+        for (int refused : new int[] {0x9599, 0x959A}) {
+            long[] untouched = new long[64];
+            IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                    () -> modern.glGetInteger64v(refused, untouched));
+            assertEquals("glGetInteger64v: data: the arguments name a value this binding refuses", e.getMessage());
+            assertArrayEquals(new long[64], untouched);
+            IntBuffer buffer = IntBuffer.allocate(64);
+            assertThrows(IllegalArgumentException.class, () -> modern.glGetIntegeri_v(refused, 0, buffer));
+        }
         assertEquals(GL_NO_ERROR, gl.glGetError(), "no GL call was made");
     }
 }
