@@ -62,12 +62,12 @@ struct JavaElements {
     jsize start = 0;
     jsize length = 0;
 
-    // The whole of an array.
+    // The whole of an array; none of a null one.
     static JavaElements of(JNIEnv *env, jarray array)
     {
         JavaElements e;
         e.array = array;
-        e.length = env->GetArrayLength(array);
+        e.length = array != nullptr ? env->GetArrayLength(array) : 0;
         return e;
     }
     // A java.nio buffer as GLModernKoxJNI's natives take it: a heap buffer's
@@ -123,7 +123,7 @@ public:
         }
         output_ = !input;
         const jsize n = shared(java);
-        if (java.array != nullptr)
+        if (java.array != nullptr && n > 0)
             block::read(env, java.array, java.start, n, elements_.get());
         else if (n > 0)
             std::memcpy(elements_.get(), java.memory, (size_t)n * sizeof(J));
@@ -144,7 +144,7 @@ public:
         if (!output_)
             return;
         const jsize n = shared(java);
-        if (java.array != nullptr)
+        if (java.array != nullptr && n > 0)
             block::write(env, java.array, java.start, n, elements_.get());
         else if (n > 0)
             std::memcpy(java.memory, elements_.get(), (size_t)n * sizeof(J));
