@@ -214,7 +214,14 @@ std::string privateNative(const Native &n)
     return "    private static native " + n.javaResult() + " " + modernNativeName(n) + "(" + params + ");\n\n";
 }
 
-std::string paramDoc(const Native &n, const Param &p)
+// What the array or buffer of a block parameter gets from the block, or gives it.
+std::string ownShare(const Native &n, const Param &p)
+{
+    return std::string("through memory of the library's: the ") + (n.asBuffer(p) ? "buffer" : "array") + " " +
+           (p.input ? "gives" : "takes") + " its own length's worth";
+}
+
+std::string paramDoc(const Native &n, const Param &p, const Param *block)
 {
     std::string what;
     if (n.asOffset(p))
@@ -228,17 +235,13 @@ std::string paramDoc(const Native &n, const Param &p)
     else if (p.isArray() && p.count == Count::AtMost)
         what = std::string(p.input ? "what the GL reads" : "where the GL writes") + ": at most {@code " +
                std::to_string(p.fixed) + "} elements" + (n.asBuffer(p) ? ", from the buffer's position" : "") +
-               ", through memory of the library's: the " + (n.asBuffer(p) ? "buffer" : "array") + " " +
-               (p.input ? "gives" : "takes") + " its own length's worth";
+               ", " + ownShare(n, p);
     else if (p.isArray())
         what = std::string(p.input ? "what the GL reads" : "where the GL writes") +
                (p.size ? ": {@code " + p.size->java() + "}" +
                              (p.kind == Kind::Untyped ? " bytes" : " elements") : "") +
                (n.asBuffer(p) ? ", from the buffer's position" : "") + (p.nullable ? "; may be null" : "") +
-               (p.count == Count::ByPname ? "; a value the table does not count goes through memory of the "
-                                            "library's, and the " + std::string(n.asBuffer(p) ? "buffer" : "array") +
-                                                " " + (p.input ? "gives" : "takes") + " its own length's worth"
-                                          : "");
+               (&p == block ? "; a value the table does not count goes " + ownShare(n, p) : "");
     else
         what = "the GL's {@code " + p.name + "}";
     return "     * @param " + p.javaName + " " + what + "\n";
@@ -260,9 +263,10 @@ std::string method(const Catalogue &cat, const Native &n)
     const Function &f = *n.f;
     std::string out = "    /**\n     * Calls {@code " + f.name + "}" +
                       (f.doc.empty() ? "" : ": " + f.doc) + ".\n     *\n";
+    const Param *block = n.shape == Shape::Offset ? nullptr : blockParam(cat, f);
     for (const Param &p : f.params)
         if (!p.internal)
-            out += paramDoc(n, p);
+            out += paramDoc(n, p, block);
     out += resultDoc(f);
     out += "     */\n    public " + n.javaDeclaration() + " {\n";
     if (f.hand && !handWritten(n)) {
@@ -270,7 +274,6 @@ std::string method(const Catalogue &cat, const Native &n)
                ": this binding does not take this form of the call\");\n    }\n\n";
         return out;
     }
-    const Param *block = n.shape == Shape::Offset ? nullptr : blockParam(cat, f);
     Native blockNative = n;
     blockNative.block = true;
     if (block && block->count == Count::AtMost)
