@@ -111,6 +111,20 @@ CountExpr ruleCall(const std::string &text, const std::string &where)
     return *rule;
 }
 
+// QUERY(ARG, ..., GL_NAME): a query's call over parameters and GL names
+// (Words), as a rule named by the query.
+CountExpr askedQuery(const std::string &text, const std::string &where)
+{
+    CountExpr q = ruleCall(text, where);
+    std::vector<CountExpr> operands;
+    for (const CountExpr &o : q.operands()) {
+        if (o.kind() != CountExpr::Kind::Parameter)
+            fail(where, "a query takes parameters and GL names: " + text);
+        operands.push_back(isGLName(o.name()) ? CountExpr::word(o.name()) : o);
+    }
+    return CountExpr::rule(q.name(), operands);
+}
+
 // One comma-separated part of [PARAM: ...].
 void applyParamModifier(Function &f, Param &p, const std::string &text, bool rules, const std::string &where)
 {
@@ -146,17 +160,9 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, bool rul
     } else if (head == "length" && w.size() > 1) {
         if (p.kind != Kind::StringOut)
             fail(where, p.name + " is no string the GL writes, so has no length query");
-        CountExpr q = ruleCall(trim(text.substr(6)), where);
-        std::vector<CountExpr> operands;
-        for (const CountExpr &o : q.operands()) {
-            if (o.kind() == CountExpr::Kind::Parameter && isGLName(o.name()))
-                operands.push_back(CountExpr::word(o.name()));
-            else if (o.kind() == CountExpr::Kind::Parameter)
-                operands.push_back(CountExpr::parameter(f.params.at(paramIndex(f, o.name(), where)).name));
-            else
-                fail(where, "a length query takes parameters and GL names: " + text);
-        }
-        p.stringLength = CountExpr::rule(q.name(), operands);
+        p.stringLength = askedQuery(trim(text.substr(6)), where);
+        for (const std::string &used : p.stringLength->parameters())
+            paramIndex(f, used, where);
     } else if (text.find_first_of("*/") != std::string::npos && text.find('(') == std::string::npos) {
         setCount(Count::Expr);
         try {
@@ -166,6 +172,14 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, bool rul
         }
         for (const std::string &used : p.size->parameters())
             paramIndex(f, used, where);
+    } else if (head == "at" && w.size() == 3 && w[1] == "most" && std::isdigit((unsigned char)w[2][0])) {
+        setCount(Count::AtMost);
+        if (!rules)
+            fail(where, "a count of at most needs the library's block of the modern natives: " + text);
+        char *end = nullptr;
+        p.fixed = std::strtol(w[2].c_str(), &end, 10);
+        if (*end != '\0' || p.fixed <= 0)
+            fail(where, "unreadable count '" + text + "' of " + p.name);
     } else if (std::isdigit((unsigned char)head[0]) && w.size() == 1) {
         setCount(Count::Fixed);
         char *end = nullptr;
@@ -278,7 +292,8 @@ std::optional<CountExpr> sizeOf(const Function &f, const Param &p)
     const std::vector<int> &a = p.countArgs;
     switch (p.count) {
     case Count::None: return std::nullopt;
-    case Count::Fixed: return CountExpr::number(p.fixed);
+    case Count::Fixed:
+    case Count::AtMost: return CountExpr::number(p.fixed);
     case Count::Arg: return argAt(0);
     case Count::ArgOfType: return CountExpr::product(argAt(0), CountExpr::table("typesize", argAt(1)));
     case Count::ByPname: return CountExpr::table(p.table, argAt(0));
@@ -378,6 +393,13 @@ void checkCounts(const Catalogue &cat)
             if (p.count == Count::State && !p.table.empty() &&
                 (!cat.tables.count(p.table) || cat.tables.at(p.table).open))
                 fail(f.where, "state ARG TABLE needs a pnames table with else");
+            if (p.count == Count::ByPname && !cat.tables.at(p.table).asked.empty()) {
+                if (!cat.shapes)
+                    fail(f.where, "a table of values counted by a query needs the modern natives: " + p.table);
+                for (const auto &a : cat.tables.at(p.table).asked)
+                    for (const std::string &used : a.second.parameters())
+                        paramIndex(f, used, f.where);
+            }
             if (p.count == Count::MapValues &&
                 (!cat.tables.count("mapdims") || !cat.tables.count("mapvariables")))
                 fail(f.where, "evaluator queries need the pnames tables mapdims and mapvariables");
@@ -449,11 +471,28 @@ Function parsePrototype(const std::string &line, const std::string &group, const
     return f;
 }
 
+// The words of text, a parenthesized part (with its spaces) kept in the word it opens in.
+std::vector<std::string> wordsKeepingCalls(const std::string &text)
+{
+    std::vector<std::string> out;
+    int depth = 0;
+    for (const std::string &word : words(text)) {
+        if (depth > 0)
+            out.back() += " " + word;
+        else
+            out.push_back(word);
+        for (char c : word)
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    }
+    return out;
+}
+
 // pnames TABLE NAME COUNT ... [else COUNT]; COUNT is a number, a GL name (the
-// integer state that says it) or "refused".
+// integer state that says it), QUERY(ARG, ..., GL_NAME) (what the query of
+// the same object answers) or "refused".
 PnameTable parseTable(const std::string &text, const std::string &where)
 {
-    std::vector<std::string> w = words(text);
+    std::vector<std::string> w = wordsKeepingCalls(text);
     PnameTable t;
     if (w.empty())
         fail(where, "pnames TABLE NAME COUNT ... [else COUNT]");
@@ -479,6 +518,8 @@ PnameTable parseTable(const std::string &text, const std::string &where)
             t.entries.push_back({name, std::strtol(count.c_str(), nullptr, 10)});
         else if (count == "refused")
             t.refused.push_back(name);
+        else if (count.find('(') != std::string::npos)
+            t.asked.push_back({name, askedQuery(count, where)});
         else if (isGLName(count))
             t.queried.push_back({name, count});
         else

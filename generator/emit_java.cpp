@@ -66,6 +66,8 @@ std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
         out += "1 for the other values the GL accepts); ";
         for (const auto &q : t.queried)
             out += q.first + ", whose size is " + q.second + ", and ";
+        for (const auto &a : t.asked)
+            out += a.first + ", as many as " + a.second.java() + " answers, and ";
         out += "any value the GL does not count that way go through memory of the library's, "
                "and the array gives or takes its own length's worth";
         if (!t.refused.empty()) {
@@ -97,6 +99,9 @@ std::string lengthDoc(const Catalogue &cat, const Function &f, const Param &p)
                " (by its order for GL_COEFF, which the wrapper queries)";
     case Count::Rule:
     case Count::Expr: return "it must hold " + code(p.size->java()) + " elements";
+    case Count::AtMost:
+        return "the GL reads or writes at most " + std::to_string(p.fixed) +
+               " elements, through memory of the library's: the array gives or takes its own length's worth";
     }
     return "";
 }

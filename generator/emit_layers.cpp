@@ -72,6 +72,8 @@ std::string javaCountTables(const Catalogue &cat)
         for (const auto &q : t.queried)
             out += "        case " + javaConstant(cat, q.first) + ": return stateValue(" +
                    javaConstant(cat, q.second) + ");\n";
+        for (const auto &a : t.asked)
+            out += "        case " + javaConstant(cat, a.first) + ": return " + std::to_string(kNoCount) + ";\n";
         for (const std::string &r : t.refused)
             out += "        case " + javaConstant(cat, r) + ": return " + std::to_string(kRefused) + ";\n";
         out += "        default: return " + std::to_string(t.open ? kNoCount : t.otherwise) + ";\n        }\n    }\n\n";

@@ -26,13 +26,20 @@ int shiftOf(int size)
     return shift;
 }
 
+// The local that holds a block parameter's count, computed once.
+std::string countLocal(const Param &p)
+{
+    return p.javaName + "Count";
+}
+
 // The count as Java computes it; one that tables, rules or GL state give
-// may name a value without a count, refused where the pointer is used.
-std::string javaCount(const Function &f, const Param &p)
+// may name a value without a count, refused where the pointer is used. A
+// block parameter's count is in its local by then.
+std::string javaCount(const Function &f, const Param &p, const Param *block = nullptr)
 {
     if (!p.size)
         fail(f.where, f.name + " " + p.name + ": a pointer of no size");
-    const std::string count = p.size->print(javaDialect(f));
+    const std::string count = &p == block ? countLocal(p) : p.size->print(javaDialect(f));
     if (p.count == Count::Expr || p.count == Count::Fixed || p.count == Count::Arg)
         return count;
     const std::string present = p.kind == Kind::StringArray ? "true" : p.javaName + " != null";
@@ -59,7 +66,7 @@ const Param *stringArrayOf(const Function &f)
     return nullptr;
 }
 
-std::string checks(const Native &n)
+std::string checks(const Native &n, const Param *block)
 {
     const Function &f = *n.f;
     std::string out;
@@ -78,7 +85,7 @@ std::string checks(const Native &n)
                    (p.nullable ? "true" : "false") + ");\n";
             if (p.size)
                 out += "        ArgumentChecks.bufferBytes(" + call + ", " + param + ", " + p.javaName + ", " +
-                       javaCount(f, p) + ", " + (p.nullable ? "true" : "false") + ", " + (p.input ? "false" : "true") +
+                       javaCount(f, p, block) + ", " + (p.nullable ? "true" : "false") + ", " + (p.input ? "false" : "true") +
                        ");\n";
         } else if (p.kept && !p.size && !n.asOffset(p)) {
             // The draws that read a kept pointer check what they read.
@@ -95,9 +102,9 @@ std::string checks(const Native &n)
             const std::string tail = std::string(", ") + (p.nullable ? "true" : "false") + ", " +
                                      (p.input ? "false" : "true") + ");\n";
             out += std::string("        ArgumentChecks.") + (p.kind == Kind::Untyped ? "bufferBytes(" : "buffer(") +
-                   call + ", " + param + ", " + p.javaName + ", " + javaCount(f, p) + tail;
+                   call + ", " + param + ", " + p.javaName + ", " + javaCount(f, p, block) + tail;
         } else if (p.isArray()) {
-            std::string need = javaCount(f, p);
+            std::string need = javaCount(f, p, block);
             if (p.kind == Kind::Untyped && letterSize(n.elementLetter(p)) > 1)
                 need = "ArgumentChecks.elements(" + need + ", " + std::to_string(letterSize(n.elementLetter(p))) + ")";
             out += "        ArgumentChecks.array(" + call + ", " + param + ", " + p.javaName + " == null ? -1 : " +
@@ -113,8 +120,9 @@ std::string checks(const Native &n)
     return out;
 }
 
-// The arguments of the native, in its crossing order.
-std::string nativeArguments(const Native &n)
+// The arguments of the native, in its crossing order; a block native's
+// block parameter adds a buffer's remaining elements and the block's size.
+std::string nativeArguments(const Native &n, const std::string &blockSize = "")
 {
     const Function &f = *n.f;
     const Param *strings = stringArrayOf(f);
@@ -154,11 +162,66 @@ std::string nativeArguments(const Native &n)
         } else {
             add(value);
         }
+        if (blockLent(n, p)) {
+            if (n.shape == Shape::Buffer)
+                add(value + ".remaining()");
+            add(blockSize);
+        }
     }
     return out;
 }
 
-std::string paramDoc(const Native &n, const Param &p)
+// Elements of the library's block for a value Java does not count: a count
+// of at most; for a table, what a query of the object answers for the values
+// it asks, else the table's block.
+std::string blockSize(const Catalogue &cat, const Function &f, const Param &p)
+{
+    if (p.count == Count::AtMost)
+        return std::to_string(p.fixed);
+    const PnameTable &t = cat.tables.at(p.table);
+    if (t.asked.empty())
+        return std::to_string(t.block());
+    std::string out = "switch (" + f.javaNameOf(p.size->operands().at(0).name()) + ") {";
+    for (const auto &a : t.asked) {
+        std::string args;
+        for (const CountExpr &o : a.second.operands())
+            args += (o.kind() == CountExpr::Kind::Word ? o.name() : f.javaNameOf(o.name())) + ", ";
+        out += " case " + a.first + " -> PixelStore.answer(v -> " + a.second.name() + "(" + args + "v));";
+    }
+    return out + " default -> " + std::to_string(t.block()) + "; }";
+}
+
+// The statements of the block path: the kind of array or buffer, the call.
+std::string blockPath(const Catalogue &cat, const Native &n, const Param &p, const std::string &indent)
+{
+    const Function &f = *n.f;
+    Native block = n;
+    block.block = true;
+    const std::string call = quoted(f.name), param = quoted(p.javaName);
+    std::string out = indent + (n.asBuffer(p) ? "ArgumentChecks.buffer(" + call + ", " + param + ", " + p.javaName +
+                                                    ", false, " + (p.input ? "false" : "true") + ");\n"
+                                              : "ArgumentChecks.present(" + call + ", " + param + ", " +
+                                                    p.javaName + ");\n");
+    return out + indent + modernNativeName(block) + "(" + nativeArguments(block, blockSize(cat, f, p)) + ");\n";
+}
+
+std::string privateNative(const Native &n)
+{
+    std::string params;
+    for (const Param &p : n.f->params)
+        for (const Crossing &c : crossings(n, p))
+            params += (params.empty() ? "" : ", ") + c.javaType + " " + c.name;
+    return "    private static native " + n.javaResult() + " " + modernNativeName(n) + "(" + params + ");\n\n";
+}
+
+// What the array or buffer of a block parameter gets from the block, or gives it.
+std::string ownShare(const Native &n, const Param &p)
+{
+    return std::string("through memory of the library's: the ") + (n.asBuffer(p) ? "buffer" : "array") + " " +
+           (p.input ? "gives" : "takes") + " its own length's worth";
+}
+
+std::string paramDoc(const Native &n, const Param &p, const Param *block)
 {
     std::string what;
     if (n.asOffset(p))
@@ -169,11 +232,16 @@ std::string paramDoc(const Native &n, const Param &p)
         what = "the string, given to the GL in UTF-8";
     else if (p.kind == Kind::StringArray)
         what = "the strings, given to the GL in UTF-8";
+    else if (p.isArray() && p.count == Count::AtMost)
+        what = std::string(p.input ? "what the GL reads" : "where the GL writes") + ": at most {@code " +
+               std::to_string(p.fixed) + "} elements" + (n.asBuffer(p) ? ", from the buffer's position" : "") +
+               ", " + ownShare(n, p);
     else if (p.isArray())
         what = std::string(p.input ? "what the GL reads" : "where the GL writes") +
                (p.size ? ": {@code " + p.size->java() + "}" +
                              (p.kind == Kind::Untyped ? " bytes" : " elements") : "") +
-               (n.asBuffer(p) ? ", from the buffer's position" : "") + (p.nullable ? "; may be null" : "");
+               (n.asBuffer(p) ? ", from the buffer's position" : "") + (p.nullable ? "; may be null" : "") +
+               (&p == block ? "; a value the table does not count goes " + ownShare(n, p) : "");
     else
         what = "the GL's {@code " + p.name + "}";
     return "     * @param " + p.javaName + " " + what + "\n";
@@ -190,14 +258,15 @@ std::string resultDoc(const Function &f)
     }
 }
 
-std::string method(const Native &n)
+std::string method(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
     std::string out = "    /**\n     * Calls {@code " + f.name + "}" +
                       (f.doc.empty() ? "" : ": " + f.doc) + ".\n     *\n";
+    const Param *block = n.shape == Shape::Offset ? nullptr : blockParam(cat, f);
     for (const Param &p : f.params)
         if (!p.internal)
-            out += paramDoc(n, p);
+            out += paramDoc(n, p, block);
     out += resultDoc(f);
     out += "     */\n    public " + n.javaDeclaration() + " {\n";
     if (f.hand && !handWritten(n)) {
@@ -205,14 +274,23 @@ std::string method(const Native &n)
                ": this binding does not take this form of the call\");\n    }\n\n";
         return out;
     }
-    out += checks(n);
+    Native blockNative = n;
+    blockNative.block = true;
+    if (block && block->count == Count::AtMost)
+        return out + blockPath(cat, n, *block, "        ") + "    }\n\n" + privateNative(blockNative);
+    if (block) {
+        // Listed values pay one comparison more; the others take the block.
+        out += "        long " + countLocal(*block) + " = " + block->size->print(javaDialect(f)) + ";\n";
+        out += "        if (" + countLocal(*block) + " == " + std::to_string(kNoCount) +
+               (block->nullable ? " && " + block->javaName + " != null" : "") + ") {\n" +
+               blockPath(cat, n, *block, "            ") + "            return;\n        }\n";
+    }
+    out += checks(n, block);
     out += std::string("        ") + (f.result == Result::Void ? "" : "return ") + modernNativeName(f) + "(" +
            nativeArguments(n) + ");\n    }\n\n";
-    std::string params;
-    for (const Param &p : f.params)
-        for (const Crossing &c : crossings(n, p))
-            params += (params.empty() ? "" : ", ") + c.javaType + " " + c.name;
-    out += "    private static native " + n.javaResult() + " " + modernNativeName(f) + "(" + params + ");\n\n";
+    out += privateNative(n);
+    if (block)
+        out += privateNative(blockNative);
     return out;
 }
 
@@ -345,7 +423,7 @@ void emitModernBinding(const Catalogue &classic, const Catalogue &modern, const 
         for (const JavaMethod &m : javaMethods(modern, f)) {
             switch (m.form) {
             case Form::Classic: out += delegated(m.n); break;
-            case Form::Native: out += method(m.n); break;
+            case Form::Native: out += method(modern, m.n); break;
             case Form::Written: out += writtenMethod(m); break;
             case Form::WrittenByQuery: out += writtenByQueryMethod(m); break;
             case Form::Varargs: out += varargsMethod(m); break;

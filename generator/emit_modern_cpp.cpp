@@ -82,6 +82,7 @@ std::string marshalledCall(const Native &n)
         }
     }
     std::vector<const Param *> pinned;
+    const Param *block = nullptr;
     auto unwind = [&]() {
         std::string u;
         for (const Param *q : pinned)
@@ -91,6 +92,20 @@ std::string marshalledCall(const Native &n)
     for (const Param &p : f.params) {
         std::string pin;
         if (n.asOffset(p)) {
+            continue;
+        } else if (blockLent(n, p)) {
+            // The GL gets the library's block; the Java elements take or give
+            // their own length's worth after the call.
+            const std::string element = jniElementOfLetter(n.elementLetter(p));
+            const std::string java = n.shape == Shape::Buffer
+                                         ? p.javaName + "Array, " + p.javaName + ", " + p.javaName + "Length"
+                                         : p.javaName;
+            out += "    const auto java_" + p.javaName + " = tarvek::block::JavaElements<" + element +
+                   ">::of(env, " + java + ");\n";
+            out += "    tarvek::Block<" + element + "> " + lent(p) + ";\n";
+            out += "    if (!" + lent(p) + ".take(env, java_" + p.javaName + ", " + (p.input ? "true" : "false") +
+                   ", " + p.javaName + "Block, \"" + f.name + "\")) {\n" + unwind() + "    }\n";
+            block = &p;
             continue;
         } else if (p.kind == Kind::StringIn) {
             out += "    tarvek::In<jbyte> " + lent(p) + ";\n";
@@ -130,6 +145,8 @@ std::string marshalledCall(const Native &n)
     }
     for (const Param *p : pinned)
         out += "    " + lent(*p) + ".release(env);\n";
+    if (block)
+        out += "    " + lent(*block) + ".give(env, java_" + block->javaName + ");\n";
     switch (f.result) {
     case Result::Void: break;
     case Result::Sync: out += "    return tarvek::modern::sync::add(made);\n"; break;
@@ -161,7 +178,7 @@ std::string emitNative(const Catalogue &cat, const Native &n)
     for (const Param &p : f.params)
         pins = pins || (!n.asOffset(p) && (p.isArray() || p.kind == Kind::StringIn ||
                                            p.kind == Kind::StringArray || p.kind == Kind::StringOut));
-    out += debugDeferralScope(f.hand || f.result == Result::String, pins);
+    out += debugDeferralScope(f.hand || f.result == Result::String || n.block, pins);
     out += f.hand ? handCall(n) : marshalledCall(n);
     return out + "}\n\n";
 }
@@ -175,7 +192,7 @@ void emitModernNatives(const Catalogue &cat, const std::string &outDir)
                       "#include <jni.h>\n\n#include <atomic>\n#include <cstdint>\n\n"
                       "#include <GL/gl.h>\n#include <GL/glext.h>\n\n"
                       "#include \"debug_output.h\"\n#include \"lazy_binding.h\"\n#include \"modern_kept.h\"\n"
-                      "#include \"modern_natives.h\"\n#include \"tarvek_lend.h\"\n\n"
+                      "#include \"modern_natives.h\"\n#include \"pname_counts.h\"\n#include \"tarvek_lend.h\"\n\n"
                       "extern \"C\" {\n\n";
     std::string exports;
     // A [hand] native in a shape no hand function takes is not declared.

@@ -58,7 +58,7 @@ long countOf(const Function &f, const Param &p)
 bool tabled(const Native &n)
 {
     const Function &f = *n.f;
-    if (f.hand || f.classic)
+    if (f.hand || f.classic || n.block)
         return false;
     for (const Param &p : f.params)
         if (!p.internal && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(f, p))

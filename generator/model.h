@@ -53,6 +53,9 @@ enum class Count {
                // the directives' indirectBytes and compressedImageBytes)
     Expr,      // size alone: a number, arguments, their products and quotients
                // (the registry's len, or a directive's count that is one)
+    AtMost,    // at most fixed elements, as many as the arguments and the GL's
+               // objects decide (a uniform's value by its type): the GL always
+               // gets a block of the library's of that many
 };
 
 // One dimension of a pixel transfer: an argument, a number, or what the GL
@@ -177,6 +180,11 @@ struct PnameTable {
     std::vector<std::pair<std::string, long>> entries;  // GL constant name, count
     // Values whose count is a GL state: an integer query of the second name.
     std::vector<std::pair<std::string, std::string>> queried;
+    // Values whose count another query of the same object answers (the
+    // indices of a uniform block's uniforms: as many as its active uniforms):
+    // a rule named by the query, over parameters of the call that looks the
+    // table up and GL names (Words), its one value written last.
+    std::vector<std::pair<std::string, CountExpr>> asked;
     std::vector<std::string> refused;  // values that crash the GL's query itself
     // Why refused values are refused, where it is not that (the directives'
     // tables: their count follows the object queried).
@@ -242,6 +250,11 @@ struct Native {
     // Java has more than one native of this name (letters or shapes): the
     // export name carries the descriptor.
     bool overloadedName = false;
+    // GLModernKoxJNI's native that gives the GL a block of the library's in
+    // the array's or buffer's place (a value whose count Java does not know,
+    // or a count of at most); the Java elements take or give their own
+    // length's worth.
+    bool block = false;
 
     char elementLetter(const Param &p) const;  // of an array parameter
     // The parameter in the public Java method, and in the native's

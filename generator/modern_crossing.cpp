@@ -23,6 +23,14 @@ std::vector<Crossing> crossings(const Native &n, const Param &p)
     if (p.kind == Kind::UntypedArrayOfArrays)
         return {{n.nativeType(p), "jobjectArray", n.asBuffer(p) ? "[Ljava/nio/Buffer;" : std::string("[[") + n.letter,
                  p.javaName}};
+    if (blockLent(n, p)) {
+        // A buffer's elements remaining beside it, and the block's size.
+        std::vector<Crossing> out = crossings(Native{n.f, n.letter, n.shape, n.overloadedName}, p);
+        if (n.shape == Shape::Buffer)
+            out.push_back({"int", "jint", "I", p.javaName + "Length"});
+        out.push_back({"long", "jlong", "J", p.javaName + "Block"});
+        return out;
+    }
     if (lentAsBuffer(n, p) && f.hand)
         return {{"java.nio.Buffer", "jobject", "Ljava/nio/Buffer;", p.javaName + "Buffer"},
                 {"long", "jlong", "J", p.javaName}};
@@ -85,6 +93,43 @@ std::string modernNativeName(const Function &f)
     return "n" + f.name;
 }
 
+std::string modernNativeName(const Native &n)
+{
+    return modernNativeName(*n.f) + (n.block ? "Block" : "");
+}
+
+const Param *blockParam(const Catalogue &cat, const Function &f)
+{
+    if (f.hand)
+        return nullptr;
+    const Param *found = nullptr;
+    for (const Param &p : f.params) {
+        const bool uncounted =
+            p.count == Count::AtMost ||
+            (p.count == Count::ByPname && (cat.tables.at(p.table).open || !cat.tables.at(p.table).asked.empty()));
+        if (!uncounted || p.internal)
+            continue;
+        if (found)
+            fail(f.where, f.name + ": two parameters through the library's block");
+        found = &p;
+    }
+    if (!found)
+        return nullptr;
+    for (const Param &p : f.params)
+        if (&p != found && (p.isArray() || p.kind == Kind::StringIn || p.kind == Kind::StringArray))
+            fail(f.where, f.name + ": the library's block in a call with another pointer");
+    if (f.result != Result::Void)
+        fail(f.where, f.name + ": the library's block in a call with a result");
+    if (found->kind != Kind::Array)
+        fail(f.where, f.name + " " + found->name + ": the library's block holds typed elements only");
+    return found;
+}
+
+bool blockLent(const Native &n, const Param &p)
+{
+    return n.block && (p.count == Count::AtMost || p.count == Count::ByPname) && !n.asOffset(p);
+}
+
 std::string modernDescriptor(const Native &n)
 {
     std::string out;
@@ -97,22 +142,32 @@ std::string modernDescriptor(const Native &n)
 std::vector<Native> declaredNatives(const Catalogue &cat)
 {
     std::vector<Native> out;
-    for (const Native &n : natives(cat))
-        if (!n.f->hand || handWritten(n))
+    for (const Native &n : natives(cat)) {
+        if (n.f->hand && !handWritten(n))
+            continue;
+        const Param *p = n.shape == Shape::Offset ? nullptr : blockParam(cat, *n.f);
+        // A count of at most always takes the block; a table's values, only
+        // those Java does not count, through a native of their own.
+        if (!p || p->count != Count::AtMost)
             out.push_back(n);
+        if (p) {
+            out.push_back(n);
+            out.back().block = true;
+        }
+    }
     // A name declared once is exported by its short JNI name (a classic
     // entry point's only native here is its Buffer shape).
-    std::map<const Function *, int> count;
+    std::map<std::pair<const Function *, bool>, int> count;
     for (const Native &n : out)
-        count[n.f]++;
+        count[{n.f, n.block}]++;
     for (Native &n : out)
-        n.overloadedName = count[n.f] > 1;
+        n.overloadedName = count[{n.f, n.block}] > 1;
     return out;
 }
 
 std::string modernExport(const Native &n, const std::string &javaClass)
 {
-    return exportName(javaClass, modernNativeName(*n.f), n.overloadedName, modernDescriptor(n));
+    return exportName(javaClass, modernNativeName(n), n.overloadedName, modernDescriptor(n));
 }
 
 std::string bindingOf(const std::string &target)

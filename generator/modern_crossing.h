@@ -30,8 +30,17 @@ bool handWritten(const Native &n);
 // The natives GLModernKoxJNI declares, in catalogue order, each marked
 // overloaded where another one has its name.
 std::vector<Native> declaredNatives(const Catalogue &cat);
-// The Java name of the native of an entry point ("nglUniform4f").
+// The Java name of the native of an entry point ("nglUniform4f"), and of
+// one native ("nglGetInteger64vBlock" for a block native).
 std::string modernNativeName(const Function &f);
+std::string modernNativeName(const Native &n);
+// The parameter whose values Java may not count (a count of at most, or a
+// pnames table that leaves values to the library's block); null for none.
+// A build error where the call has another pointer or a result.
+const Param *blockParam(const Catalogue &cat, const Function &f);
+// A block native's parameter of that kind: it crosses with the block's size
+// in elements (Block), a buffer also with its elements remaining (Length).
+bool blockLent(const Native &n, const Param &p);
 // The native's parameter descriptor, and its JNI export name for javaClass.
 std::string modernDescriptor(const Native &n);
 std::string modernExport(const Native &n, const std::string &javaClass);

@@ -202,6 +202,11 @@ void measure(int setup)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Attribute 0 has no current value of its own in a compatibility context.
     scan<GLdouble>("vertexattrib", setup, [&](GLenum n, GLdouble *b) { glGetVertexAttribLdv(1, n, b); });
+    scan<GLdouble>("vertexattrib", setup, [&](GLenum n, GLdouble *b) { glGetVertexAttribdv(1, n, b); });
+    scan<GLfloat>("vertexattrib", setup, [&](GLenum n, GLfloat *b) { glGetVertexAttribfv(1, n, b); });
+    scan<GLint>("vertexattrib", setup, [&](GLenum n, GLint *b) { glGetVertexAttribiv(1, n, b); });
+    scan<GLint>("vertexattrib", setup, [&](GLenum n, GLint *b) { glGetVertexAttribIiv(1, n, b); });
+    scan<GLuint>("vertexattrib", setup, [&](GLenum n, GLuint *b) { glGetVertexAttribIuiv(1, n, b); });
     scan<GLfloat>("patchparameter", setup, [&](GLenum n, GLfloat *b) {
         if (n == GL_PATCH_DEFAULT_OUTER_LEVEL || n == GL_PATCH_DEFAULT_INNER_LEVEL)
             glGetFloatv(n, b);

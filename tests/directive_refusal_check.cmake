@@ -24,7 +24,10 @@ set(cases
   "callback GLDEBUGPROC tarvek/GLDebugListener||glDebugMessageCallback callback: no callback line names a Java interface for GLDEBUGPROC"
   "|pnames shader  GL_SHADER_TYPE 1|gl.directives:[0-9]+: pnames shader twice"
   "glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16), offset GL_DRAW_INDIRECT_BUFFER]|glMultiDrawArraysIndirect [indirect: indirectByte(drawcount, stride, 16)]|gl.directives:[0-9]+: indirect is counted by indirectByte, no rule of the binding's"
-  "glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16), offset GL_DRAW_INDIRECT_BUFFER]|glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16]|gl.directives:[0-9]+: count .* a \"\\)\" is missing")
+  "glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16), offset GL_DRAW_INDIRECT_BUFFER]|glMultiDrawArraysIndirect [indirect: indirectBytes(drawcount, stride, 16]|gl.directives:[0-9]+: count .* a \"\\)\" is missing"
+  "glGetUniformfv [params: at most 16]|glGetUniformfv [params: at most many]|gl.directives:[0-9]+: unknown modifier 'at most many' of params"
+  "glGetActiveUniformsiv [params: uniformCount]|glGetActiveUniformsiv [params: at most 16]|gl.xml:[0-9]+: glGetActiveUniformsiv: the library's block in a call with another pointer"
+  "    GL_COMPATIBLE_SUBROUTINES glGetActiveSubroutineUniformiv(program, shadertype, index, GL_NUM_COMPATIBLE_SUBROUTINES)|    GL_COMPATIBLE_SUBROUTINES glGetActiveSubroutineUniformiv(program, stage, index, GL_NUM_COMPATIBLE_SUBROUTINES)|gl.xml:[0-9]+: glGetActiveSubroutineUniformiv has no parameter stage")
 file(READ ${DIRECTIVES} text)
 set(number 0)
 foreach(case IN LISTS cases)

@@ -28,6 +28,12 @@ final class ArgumentChecks {
         }
     }
 
+    /** An array the GL reads or writes through the library's block: of any length, not null. */
+    static void present(String call, String param, Object array) {
+        if (array == null)
+            throw new NullPointerException(call + ": " + param + " is null");
+    }
+
     /** A buffer, from its position, where the GL reads or writes needed elements. */
     static void buffer(String call, String param, Buffer buffer, long needed, boolean nullable, boolean written) {
         if (buffer == null) {

@@ -166,8 +166,21 @@ TEST_F(Modern, CountsComeFromTheLenTheDirectivesAndTheTables)
     };
     EXPECT_EQ(count("GL_COMPUTE_WORK_GROUP_SIZE"), 3);
     EXPECT_EQ(count("GL_LINK_STATUS"), 1);
+    // A value whose count follows its object asks the object's count of it.
     const PnameTable &block = modern_->tables.at(param(must("glGetActiveUniformBlockiv"), "params").table);
-    EXPECT_TRUE(has(block.refused, "GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES"));
+    auto asked = std::find_if(block.asked.begin(), block.asked.end(),
+                              [](const auto &a) { return a.first == "GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES"; });
+    ASSERT_NE(asked, block.asked.end());
+    EXPECT_EQ(asked->second.java(), "glGetActiveUniformBlockiv(program, uniformBlockIndex, GL_UNIFORM_BLOCK_ACTIVE_UNIFORMS)");
+    EXPECT_EQ(asked->second.operands().at(2).kind(), CountExpr::Kind::Word);
+    EXPECT_FALSE(has(block.refused, "GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES"));
+    // A uniform's value: at most a dmat4's, whatever the registry's len says.
+    for (const char *getter : {"glGetUniformfv", "glGetnUniformdv"}) {
+        const Param &value = param(must(getter), "params");
+        EXPECT_EQ(value.count, Count::AtMost) << getter;
+        EXPECT_EQ(value.fixed, 16) << getter;
+    }
+    EXPECT_EQ(param(must("glGetVertexAttribfv"), "params").table, "vertexattrib");
 }
 
 TEST_F(Modern, TheRegistrysKindsTakeTheirJavaShapes)
