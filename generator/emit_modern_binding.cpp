@@ -51,6 +51,25 @@ const Param *lengthsOf(const Function &f, const Param &strings)
     return nullptr;
 }
 
+// The counts beside an array of index arrays: an input array counted like it.
+const Param *countsOf(const Function &f, const Param &indices)
+{
+    for (const Param &p : f.params)
+        if (p.kind == Kind::Array && p.input && p.name == "count" && p.size && indices.size &&
+            p.size->java() == indices.size->java())
+            return &p;
+    return nullptr;
+}
+
+// The type of the indices of an element draw.
+const Param *typeOf(const Function &f)
+{
+    for (const Param &p : f.params)
+        if (p.kind == Kind::Scalar && p.name == "type")
+            return &p;
+    return nullptr;
+}
+
 const Param *stringArrayOf(const Function &f)
 {
     for (const Param &p : f.params)
@@ -68,18 +87,19 @@ std::string checks(const Native &n)
         const std::string param = quoted(p.javaName);
         if (p.internal)
             continue;
-        if (p.kind == Kind::UntypedArrayOfArrays) {
+        if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p)) {
+            // Each draw's indices: count's element of the draw, of type.
+            const Param *counts = countsOf(f, p);
+            const Param *type = typeOf(f);
+            if (!counts || !type)
+                fail(f.where, f.name + " " + p.name + ": buffers of indices with no counts and type beside them");
+            out += "        BufferArrays " + p.javaName + "Lent = BufferArrays.indices(" + call + ", " + param + ", " +
+                   p.javaName + ", " + javaCount(f, p) + ", " + counts->javaName + ", " +
+                   CountExpr::table("typesize", CountExpr::parameter(type->name)).print(javaDialect(f)) + ");\n";
+        } else if (p.kind == Kind::UntypedArrayOfArrays) {
             // The GL writes one pointer, which the library answers as an array.
             out += "        ArgumentChecks.array(" + call + ", " + param + ", " + p.javaName + " == null ? -1 : " +
                    p.javaName + ".length, 1, false);\n";
-        } else if (lentAsBuffer(n, p) && f.hand) {
-            // The hand-written natives use direct buffers in place only.
-            out += "        ArgumentChecks.direct(" + call + ", " + param + ", " + p.javaName + ", " +
-                   (p.nullable ? "true" : "false") + ");\n";
-            if (p.size)
-                out += "        ArgumentChecks.bufferBytes(" + call + ", " + param + ", " + p.javaName + ", " +
-                       javaCount(f, p) + ", " + (p.nullable ? "true" : "false") + ", " + (p.input ? "false" : "true") +
-                       ");\n";
         } else if (p.kept && !p.size && !n.asOffset(p)) {
             // The draws that read a kept pointer check what they read.
             const std::string nullable = p.nullable ? "true" : "false";
@@ -131,11 +151,13 @@ std::string nativeArguments(const Native &n)
                                        : strings->javaName + "Packed.lengths";
         if (n.asOffset(p)) {
             add(value);
-        } else if (lentAsBuffer(n, p) && f.hand) {
+        } else if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p)) {
             add(value);
-            add("BufferAddress.where(" + value + ")");
+            add(value + "Lent.arrays");
+            add(value + "Lent.where");
+            add(value + "Lent.letters");
         } else if (lentAsBuffer(n, p)) {
-            if (p.kept)
+            if (p.kept || f.hand)
                 add(value);
             add("BufferAddress.array(" + value + ")");
             // A typed buffer's element size is the generator's to know.
@@ -200,11 +222,8 @@ std::string method(const Native &n)
             out += paramDoc(n, p);
     out += resultDoc(f);
     out += "     */\n    public " + n.javaDeclaration() + " {\n";
-    if (f.hand && !handWritten(n)) {
-        out += "        throw new UnsupportedOperationException(\"" + f.name +
-               ": this binding does not take this form of the call\");\n    }\n\n";
-        return out;
-    }
+    if (f.hand && !handWritten(n))
+        fail(f.where, f.name + ": a form no hand function takes");
     out += checks(n);
     out += std::string("        ") + (f.result == Result::Void ? "" : "return ") + modernNativeName(f) + "(" +
            nativeArguments(n) + ");\n    }\n\n";
