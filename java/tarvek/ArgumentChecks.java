@@ -81,17 +81,6 @@ final class ArgumentChecks {
         return stride == 0 ? drawCount * bytes : (drawCount - 1) * stride + bytes;
     }
 
-    /** A buffer the native uses in place: direct, or null where nullable. */
-    static void direct(String call, String param, Buffer buffer, boolean nullable) {
-        if (buffer == null) {
-            if (!nullable)
-                throw new NullPointerException(call + ": " + param + " is null");
-        } else if (!buffer.isDirect()) {
-            throw new IllegalArgumentException(call + ": " + param
-                    + " is a heap buffer; this call takes a direct buffer or an array");
-        }
-    }
-
     /** A byte offset into the buffer bound to the parameter's target. */
     static void offset(String call, String param, long offset) {
         if (offset < 0)
