@@ -40,25 +40,28 @@ std::string javaCount(const Function &f, const Param &p)
            ")";
 }
 
-// The lengths a string array's GL call reads beside it: an input GLint
-// array counted like the strings, if the call has one.
-const Param *lengthsOf(const Function &f, const Param &strings)
+// An input array of the call counted like beside, of which accept holds.
+template <typename Accept>
+const Param *countedLike(const Function &f, const Param &beside, Accept accept)
 {
     for (const Param &p : f.params)
-        if (p.kind == Kind::Array && p.input && p.glType == "GLint" && p.size && strings.size &&
-            p.size->java() == strings.size->java())
+        if (p.kind == Kind::Array && p.input && p.size && beside.size &&
+            p.size->java() == beside.size->java() && accept(p))
             return &p;
     return nullptr;
 }
 
-// The counts beside an array of index arrays: an input array counted like it.
+// The lengths a string array's GL call reads beside it: a GLint array, if
+// the call has one.
+const Param *lengthsOf(const Function &f, const Param &strings)
+{
+    return countedLike(f, strings, [](const Param &p) { return p.glType == "GLint"; });
+}
+
+// The counts beside an array of index arrays, one a draw.
 const Param *countsOf(const Function &f, const Param &indices)
 {
-    for (const Param &p : f.params)
-        if (p.kind == Kind::Array && p.input && p.name == "count" && p.size && indices.size &&
-            p.size->java() == indices.size->java())
-            return &p;
-    return nullptr;
+    return countedLike(f, indices, [](const Param &p) { return p.name == "count"; });
 }
 
 // The type of the indices of an element draw.
@@ -87,7 +90,10 @@ std::string checks(const Native &n)
         const std::string param = quoted(p.javaName);
         if (p.internal)
             continue;
-        if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p)) {
+        if (p.kind == Kind::UntypedArrayOfArrays && n.asOffset(p)) {
+            out += "        ArgumentChecks.offsets(" + call + ", " + param + ", " + p.javaName + ", " +
+                   javaCount(f, p) + ");\n";
+        } else if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p)) {
             // Each draw's indices: count's element of the draw, of type.
             const Param *counts = countsOf(f, p);
             const Param *type = typeOf(f);
@@ -183,7 +189,9 @@ std::string nativeArguments(const Native &n)
 std::string paramDoc(const Native &n, const Param &p)
 {
     std::string what;
-    if (n.asOffset(p))
+    if (n.asOffset(p) && p.kind == Kind::UntypedArrayOfArrays)
+        what = "byte offsets into the buffer bound to {@code " + p.offsetTarget + "}, one a draw";
+    else if (n.asOffset(p))
         what = "a byte offset into the buffer bound to {@code " + p.offsetTarget + "}";
     else if (p.kind == Kind::Sync)
         what = "a sync handle of this library (0: none)";

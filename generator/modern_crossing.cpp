@@ -19,7 +19,7 @@ std::vector<Crossing> crossings(const Native &n, const Param &p)
     if (p.internal)
         return {};
     if (n.asOffset(p))
-        return {{"long", "jlong", "J", p.javaName}};
+        return {{n.javaType(p), n.jniType(p), p.kind == Kind::UntypedArrayOfArrays ? "[J" : "J", p.javaName}};
     if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p))
         // Each buffer as one alone crosses: its array (null: direct), where, letter.
         return {{"java.nio.Buffer[]", "jobjectArray", "[Ljava/nio/Buffer;", p.javaName},

@@ -81,6 +81,13 @@ final class ArgumentChecks {
         return stride == 0 ? drawCount * bytes : (drawCount - 1) * stride + bytes;
     }
 
+    /** Byte offsets into the buffer bound to the parameter's target, needed of them read. */
+    static void offsets(String call, String param, long[] offsets, long needed) {
+        array(call, param, offsets == null ? -1 : offsets.length, needed, false);
+        for (int i = 0; i < needed; i++)
+            offset(call, param + "[" + i + "]", offsets[i]);
+    }
+
     /** A byte offset into the buffer bound to the parameter's target. */
     static void offset(String call, String param, long offset) {
         if (offset < 0)

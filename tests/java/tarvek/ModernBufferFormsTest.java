@@ -90,7 +90,20 @@ class ModernBufferFormsTest extends KeptTestContext {
                         new Buffer[] {heapInts(0, 1, 2), directInts(0, 1, 2)}, 2, directInts(0, 3))),
                 draw("glMultiDrawElementsBaseVertex from int[][]", m -> m.glMultiDrawElementsBaseVertex(
                         GL_TRIANGLES, new int[] {3, 3}, GL_UNSIGNED_INT, new int[][] {{0, 1, 2}, {0, 1, 2}}, 2,
-                        new int[] {0, 3})));
+                        new int[] {0, 3})),
+                draw("glMultiDrawElements from offsets into the element buffer", m -> fromElementBuffer(
+                        new int[] {9, 3, 4, 5, 0, 1, 2}, () -> m.glMultiDrawElements(GL_TRIANGLES,
+                                new int[] {3, 3}, GL_UNSIGNED_INT, new long[] {16, 4}, 2))),
+                draw("glMultiDrawElementsBaseVertex from offsets into the element buffer", m -> fromElementBuffer(
+                        new int[] {0, 1, 2}, () -> m.glMultiDrawElementsBaseVertex(GL_TRIANGLES,
+                                new int[] {3, 3}, GL_UNSIGNED_INT, new long[] {0, 0}, 2, new int[] {3, 0}))));
+    }
+
+    /** The draw with the indices in a buffer bound to GL_ELEMENT_ARRAY_BUFFER, made by C. */
+    private static void fromElementBuffer(int[] indices, Runnable draw) {
+        KeptReference.buffer(ELEMENT_ARRAY_BUFFER, bytesOf(indices));
+        draw.run();
+        KeptReference.bindBuffer(ELEMENT_ARRAY_BUFFER, 0);
     }
 
     /** The picture drawn equals C's of the triangles, drawn with the classic vertex array. */
@@ -104,12 +117,18 @@ class ModernBufferFormsTest extends KeptTestContext {
         assertArrayEquals(reference, drawn);
     }
 
-    @ParameterizedTest(name = "{0}")
-    @MethodSource("multiDraws")
-    void everyFormOfTheMultiDrawsBringsOverWhatItReadsAndDrawsAsC(String form, Consumer<GLModernKoxJNI> call) {
+    /** Attribute 0 from a Java array of both triangles, enabled; the array. */
+    private float[] positionFromBoth() {
         float[] both = leftThenRight();
         modern.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, both);
         modern.glEnableVertexAttribArray(0);
+        return both;
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("multiDraws")
+    void everyFormOfTheMultiDrawsBringsOverWhatItReadsAndDrawsAsC(String form, Consumer<GLModernKoxJNI> call) {
+        float[] both = positionFromBoth();
         churn();
         call.accept(modern);
         assertDrawnAsByCWithoutAttributes(both);
@@ -173,10 +192,8 @@ class ModernBufferFormsTest extends KeptTestContext {
     @ParameterizedTest(name = "{0}")
     @MethodSource("elementDraws")
     void elementDrawsTakeHeapAndDirectBuffersFromTheirPosition(String form, Consumer<GLModernKoxJNI> call) {
-        float[] both = leftThenRight();
         // From a Java array, which the draw brings over ...
-        modern.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, both);
-        modern.glEnableVertexAttribArray(0);
+        float[] both = positionFromBoth();
         call.accept(modern);
         assertDrawnAsByCWithoutAttributes(RIGHT);
         // ... and from a buffer object, with nothing to bring over.
@@ -223,6 +240,14 @@ class ModernBufferFormsTest extends KeptTestContext {
                         + " wraps an array", IllegalArgumentException.class,
                         m -> m.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0,
                                 FloatBuffer.wrap(new float[6]).asReadOnlyBuffer())),
+                bad("glMultiDrawElements: offset is an offset while no buffer is bound to GL_ELEMENT_ARRAY_BUFFER",
+                        IllegalStateException.class,
+                        m -> m.glMultiDrawElements(GL_TRIANGLES, new int[] {3}, GL_UNSIGNED_INT, new long[] {0}, 1)),
+                bad("glMultiDrawElementsBaseVertex: indices[1] is the byte offset -4, below 0",
+                        IllegalArgumentException.class, m -> m.glMultiDrawElementsBaseVertex(GL_TRIANGLES,
+                                new int[] {3, 3}, GL_UNSIGNED_INT, new long[] {0, -4}, 2, new int[2])),
+                bad("glMultiDrawElements: indices has 1 elements, 2 needed", ArrayIndexOutOfBoundsException.class,
+                        m -> m.glMultiDrawElements(GL_TRIANGLES, new int[] {3, 3}, GL_UNSIGNED_INT, new long[] {0}, 2)),
                 bad("glDrawElementsBaseVertex: offset is an offset while no buffer is bound to GL_ELEMENT_ARRAY_BUFFER",
                         IllegalStateException.class,
                         m -> m.glDrawElementsBaseVertex(GL_TRIANGLES, 3, GL_UNSIGNED_INT, 0L, 0)),
