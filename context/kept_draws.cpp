@@ -37,6 +37,7 @@ void copyElements(JNIEnv *env, jobject array, char letter, jsize first, jsize co
         break;
         TARVEK_COPY('B', jbyte, Byte)
         TARVEK_COPY('S', jshort, Short)
+        TARVEK_COPY('C', jchar, Char)
         TARVEK_COPY('I', jint, Int)
         TARVEK_COPY('F', jfloat, Float)
         TARVEK_COPY('D', jdouble, Double)

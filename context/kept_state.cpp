@@ -791,7 +791,8 @@ ContextState &of(TarvekKeptState *state)
 
 size_t letterBytes(char letter)
 {
-    return size_t(tarvek_letter_bytes(letter));
+    // A heap CharBuffer's array: chars, which no Java array of the GL's forms is.
+    return letter == 'C' ? sizeof(jchar) : size_t(tarvek_letter_bytes(letter));
 }
 
 bool readPointer(GLenum pname, const void *&value)

@@ -565,6 +565,8 @@ auto fromBuffers(JNIEnv *env, const char *func, jobjectArray indices, jobjectArr
             env->GetCharArrayRegion(letters, 0, drawcount, letter.data());
         }
         given = env->GetObjectArrayElement(indices, i);
+        if (env->ExceptionCheck())
+            return false;
         jobject array = given ? env->GetObjectArrayElement(arrays, i) : nullptr;
         if (env->ExceptionCheck())
             return false;

@@ -12,6 +12,7 @@ import java.lang.ref.WeakReference;
 import java.nio.Buffer;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.nio.CharBuffer;
 import java.nio.FloatBuffer;
 import java.nio.IntBuffer;
 import java.nio.ShortBuffer;
@@ -184,6 +185,9 @@ class ModernBufferFormsTest extends KeptTestContext {
                         m -> m.glDrawElementsBaseVertex(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, heapShorts(0, 1, 2), 3)),
                 draw("glDrawElementsInstanced from a direct ByteBuffer at a position",
                         m -> m.glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, directBytes(3, 4, 5), 1)),
+                draw("glDrawElementsBaseVertex from a heap CharBuffer at a position",
+                        m -> m.glDrawElementsBaseVertex(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT,
+                                CharBuffer.wrap(new char[] {9, 0, 1, 2}, 1, 3), 3)),
                 draw("glDrawRangeElements from a heap ByteBuffer of ints",
                         m -> m.glDrawRangeElements(GL_TRIANGLES, 3, 5, 3, GL_UNSIGNED_INT,
                                 ByteBuffer.wrap(bytesOf(new int[] {0, 3, 4, 5}), 4, 12))));
