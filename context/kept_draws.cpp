@@ -37,6 +37,7 @@ void copyElements(JNIEnv *env, jobject array, char letter, jsize first, jsize co
         break;
         TARVEK_COPY('B', jbyte, Byte)
         TARVEK_COPY('S', jshort, Short)
+        TARVEK_COPY('C', jchar, Char)
         TARVEK_COPY('I', jint, Int)
         TARVEK_COPY('F', jfloat, Float)
         TARVEK_COPY('D', jdouble, Double)
@@ -176,17 +177,24 @@ void indexRange(const unsigned char *indices, int32_t count, uint32_t &low, uint
     high = hi;
 }
 
-// Copies the indices into the state's copy: from the Java array, or from
-// the element array buffer. False with the exception pending.
+// Copies the indices into the state's copy: from the Java array (from its
+// element at byte offset on), or from the element array buffer. False with
+// the exception pending.
 bool copyIndices(JNIEnv *env, ContextState &state, const char *func, const TarvekKeptElements &e,
                  size_t need)
 {
     size_t unit = e.array ? letterBytes(e.letter) : 1;
     size_t elements = (need + unit - 1) / unit;
+    jsize first = 0;
     if (e.array) {
         jsize have = env->GetArrayLength(e.array);
-        if (elements > size_t(have)) {
-            throwShortArray(env, func, "indices", have, jlong(elements));
+        if (e.offset < 0 || e.offset / int64_t(unit) > have) {
+            throwShortArray(env, func, "indices", have, e.offset / int64_t(unit));
+            return false;
+        }
+        first = jsize(e.offset / int64_t(unit));
+        if (elements > size_t(have - first)) {
+            throwShortArray(env, func, "indices", have - first, jlong(elements));
             return false;
         }
     }
@@ -197,7 +205,7 @@ bool copyIndices(JNIEnv *env, ContextState &state, const char *func, const Tarve
         return false;
     }
     if (e.array) {
-        copyElements(env, e.array, e.letter, 0, jsize(elements), state.indices.data());
+        copyElements(env, e.array, e.letter, first, jsize(elements), state.indices.data());
         return true;
     }
     if (e.memory) {
@@ -269,7 +277,9 @@ TARVEK_EXPORT int tarvekKeptElementsBroughtOver(JNIEnv *env, TarvekKeptState *he
                                                 const void **indices)
 {
     ContextState &state = of(held);
-    *indices = reinterpret_cast<const void *>(static_cast<intptr_t>(e->offset));
+    *indices = e->array ? nullptr
+               : e->memory ? e->memory
+                           : reinterpret_cast<const void *>(static_cast<intptr_t>(e->offset));
     size_t bytes = indexBytes(e->type);
     // The GL refuses these before it reads an index or a vertex.
     if (e->count <= 0 || bytes == 0)

@@ -32,11 +32,13 @@ using GetPointerv = void (*)(GLenum, void **);
 using GetVertexAttribiv = void (*)(GLuint, GLenum, GLint *);
 using GetVertexAttribPointerv = void (*)(GLuint, GLenum, void **);
 using ClientActiveTexture = void (*)(GLenum);
+using IsVertexArray = GLboolean (*)(GLuint);
 std::atomic<GetIntegerv> getIntegervEntry{nullptr};
 std::atomic<GetPointerv> getPointervEntry{nullptr};
 std::atomic<GetVertexAttribiv> getAttribivEntry{nullptr};
 std::atomic<GetVertexAttribPointerv> getAttribPointerEntry{nullptr};
 std::atomic<ClientActiveTexture> clientActiveEntry{nullptr};
+std::atomic<IsVertexArray> isVertexArrayEntry{nullptr};
 
 // What a query is preset with: the GL leaves it where it refuses the query
 // (between glBegin and glEnd, a pname it lacks), and glGetError, which would
@@ -789,7 +791,8 @@ ContextState &of(TarvekKeptState *state)
 
 size_t letterBytes(char letter)
 {
-    return size_t(tarvek_letter_bytes(letter));
+    // A heap CharBuffer's array: chars, which no Java array of the GL's forms is.
+    return letter == 'C' ? sizeof(jchar) : size_t(tarvek_letter_bytes(letter));
 }
 
 bool readPointer(GLenum pname, const void *&value)
@@ -1015,6 +1018,35 @@ TARVEK_EXPORT void tarvekKeptFollowPointer(JNIEnv *env, TarvekKeptState *held, i
         break;
     }
     collect(env, state);
+}
+
+TARVEK_EXPORT void tarvekKeptForgetVertexArrays(JNIEnv *env, TarvekKeptState *held,
+                                                const int32_t *names, int32_t n)
+{
+    ContextState &state = of(held);
+    // A GL that refuses the query (between glBegin and glEnd) refused the
+    // call too, and would answer no name an object.
+    GLint bound = 0;
+    if (state.version < 30 || !readInteger(GL_VERTEX_ARRAY_BINDING, bound))
+        return;
+    // The bound one deleted, the GL bound object 0: the read-back leaves it
+    // as it leaves any, its arrays kept under its name.
+    bool forgot = bound != state.vertexArray;
+    if (forgot)
+        syncAll(env, state);
+    IsVertexArray isObject = tarvek::queryEntry(isVertexArrayEntry, "glIsVertexArray");
+    for (int32_t i = 0; isObject && i < n; i++) {
+        auto it = state.vertexArrays.find(GLint(names[i]));
+        // Only a name the GL no longer has was deleted; object 0 never is.
+        if (names[i] == 0 || it == state.vertexArrays.end() || isObject(GLuint(names[i])))
+            continue;
+        for (Binding *binding : it->second)
+            use(binding, -1);
+        state.vertexArrays.erase(it);
+        forgot = true;
+    }
+    if (forgot)
+        collect(env, state);
 }
 
 TARVEK_EXPORT jobject tarvekKeptArrayAt(TarvekKeptState *held, const void *pointer, char letter)

@@ -29,7 +29,8 @@
 
 namespace tarvek::kept {
 
-// Bytes of one element of a Java array of an overload letter (B S I F D Z J).
+// Bytes of one element of a Java array of an overload letter (B S I F D Z J),
+// or of a heap buffer's array (also C).
 size_t letterBytes(char letter);
 
 // Library memory beyond a Java array's bytes, room for the largest offset of

@@ -148,7 +148,8 @@ void applyParamModifier(Function &f, Param &p, const std::string &text, bool rul
     } else if (head == "kept" && w.size() == 1) {
         p.kept = true;
     } else if (head == "offset" && w.size() == 2 && isGLName(w[1])) {
-        if (p.kind != Kind::Untyped && p.kind != Kind::Array)
+        // An array of pointers (glMultiDrawElements' indices): one offset each.
+        if (p.kind != Kind::Untyped && p.kind != Kind::Array && p.kind != Kind::UntypedArrayOfArrays)
             fail(where, p.name + " is no data pointer, so no byte offset");
         p.offsetTarget = w[1];
     } else if (head == "internal" && w.size() == 1) {

@@ -464,7 +464,13 @@ std::string modernPreChecks(const LayerMethod &m, const std::string &call)
         if (p->kept && !m.native->asOffset(*p) && p->isArray())
             out += "        if ((state & CORE) != 0 && " + p->javaName + " != null)\n"
                    "            throw coreClientArray(" + call + ", \"" + p->javaName + "\");\n";
-        if (m.native->asOffset(*p) && !p->offsetTarget.empty())
+        if (m.native->asOffset(*p) && p->kind == Kind::UntypedArrayOfArrays && p->size)
+            out += "        for (int i = 0; " + p->javaName + " != null && i < Math.min(" + p->javaName +
+                   ".length, " + p->size->print(javaDialect(*m.native->f)) + "); i++)\n"
+                   "            requireWithinBuffer(\"" + m.name + "\", \"" + p->javaName + "\", " +
+                   p->offsetTarget + "_BINDING, " + p->offsetTarget + ", \"" + p->offsetTarget + "\", " +
+                   p->javaName + "[i]);\n";
+        else if (m.native->asOffset(*p) && !p->offsetTarget.empty())
             out += "        requireWithinBuffer(\"" + m.name + "\", \"" + p->javaName + "\", " +
                    p->offsetTarget + "_BINDING, " + p->offsetTarget + ", \"" + p->offsetTarget + "\", " +
                    p->javaName + ");\n";

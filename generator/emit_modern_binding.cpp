@@ -47,13 +47,35 @@ std::string javaCount(const Function &f, const Param &p, const Param *block = nu
            ")";
 }
 
-// The lengths a string array's GL call reads beside it: an input GLint
-// array counted like the strings, if the call has one.
-const Param *lengthsOf(const Function &f, const Param &strings)
+// An input array of the call counted like beside, of which accept holds.
+template <typename Accept>
+const Param *countedLike(const Function &f, const Param &beside, Accept accept)
 {
     for (const Param &p : f.params)
-        if (p.kind == Kind::Array && p.input && p.glType == "GLint" && p.size && strings.size &&
-            p.size->java() == strings.size->java())
+        if (p.kind == Kind::Array && p.input && p.size && beside.size &&
+            p.size->java() == beside.size->java() && accept(p))
+            return &p;
+    return nullptr;
+}
+
+// The lengths a string array's GL call reads beside it: a GLint array, if
+// the call has one.
+const Param *lengthsOf(const Function &f, const Param &strings)
+{
+    return countedLike(f, strings, [](const Param &p) { return p.glType == "GLint"; });
+}
+
+// The counts beside an array of index arrays, one a draw.
+const Param *countsOf(const Function &f, const Param &indices)
+{
+    return countedLike(f, indices, [](const Param &p) { return p.name == "count"; });
+}
+
+// The type of the indices of an element draw.
+const Param *typeOf(const Function &f)
+{
+    for (const Param &p : f.params)
+        if (p.kind == Kind::Scalar && p.name == "type")
             return &p;
     return nullptr;
 }
@@ -75,18 +97,22 @@ std::string checks(const Native &n, const Param *block)
         const std::string param = quoted(p.javaName);
         if (p.internal)
             continue;
-        if (p.kind == Kind::UntypedArrayOfArrays) {
+        if (p.kind == Kind::UntypedArrayOfArrays && n.asOffset(p)) {
+            out += "        ArgumentChecks.offsets(" + call + ", " + param + ", " + p.javaName + ", " +
+                   javaCount(f, p) + ");\n";
+        } else if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p)) {
+            // Each draw's indices: count's element of the draw, of type.
+            const Param *counts = countsOf(f, p);
+            const Param *type = typeOf(f);
+            if (!counts || !type)
+                fail(f.where, f.name + " " + p.name + ": buffers of indices with no counts and type beside them");
+            out += "        BufferArrays " + p.javaName + "Lent = BufferArrays.indices(" + call + ", " + param + ", " +
+                   p.javaName + ", " + javaCount(f, p) + ", " + counts->javaName + ", " +
+                   CountExpr::table("typesize", CountExpr::parameter(type->name)).print(javaDialect(f)) + ");\n";
+        } else if (p.kind == Kind::UntypedArrayOfArrays) {
             // The GL writes one pointer, which the library answers as an array.
             out += "        ArgumentChecks.array(" + call + ", " + param + ", " + p.javaName + " == null ? -1 : " +
                    p.javaName + ".length, 1, false);\n";
-        } else if (lentAsBuffer(n, p) && f.hand) {
-            // The hand-written natives use direct buffers in place only.
-            out += "        ArgumentChecks.direct(" + call + ", " + param + ", " + p.javaName + ", " +
-                   (p.nullable ? "true" : "false") + ");\n";
-            if (p.size)
-                out += "        ArgumentChecks.bufferBytes(" + call + ", " + param + ", " + p.javaName + ", " +
-                       javaCount(f, p, block) + ", " + (p.nullable ? "true" : "false") + ", " + (p.input ? "false" : "true") +
-                       ");\n";
         } else if (p.kept && !p.size && !n.asOffset(p)) {
             // The draws that read a kept pointer check what they read.
             const std::string nullable = p.nullable ? "true" : "false";
@@ -139,11 +165,13 @@ std::string nativeArguments(const Native &n, const std::string &blockSize = "")
                                        : strings->javaName + "Packed.lengths";
         if (n.asOffset(p)) {
             add(value);
-        } else if (lentAsBuffer(n, p) && f.hand) {
+        } else if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p)) {
             add(value);
-            add("BufferAddress.where(" + value + ")");
+            add(value + "Lent.arrays");
+            add(value + "Lent.where");
+            add(value + "Lent.letters");
         } else if (lentAsBuffer(n, p)) {
-            if (p.kept)
+            if (p.kept || f.hand)
                 add(value);
             add("BufferAddress.array(" + value + ")");
             // A typed buffer's element size is the generator's to know.
@@ -224,7 +252,9 @@ std::string ownShare(const Native &n, const Param &p)
 std::string paramDoc(const Native &n, const Param &p, const Param *block)
 {
     std::string what;
-    if (n.asOffset(p))
+    if (n.asOffset(p) && p.kind == Kind::UntypedArrayOfArrays)
+        what = "byte offsets into the buffer bound to {@code " + p.offsetTarget + "}, one a draw";
+    else if (n.asOffset(p))
         what = "a byte offset into the buffer bound to {@code " + p.offsetTarget + "}";
     else if (p.kind == Kind::Sync)
         what = "a sync handle of this library (0: none)";
@@ -269,11 +299,8 @@ std::string method(const Catalogue &cat, const Native &n)
             out += paramDoc(n, p, block);
     out += resultDoc(f);
     out += "     */\n    public " + n.javaDeclaration() + " {\n";
-    if (f.hand && !handWritten(n)) {
-        out += "        throw new UnsupportedOperationException(\"" + f.name +
-               ": this binding does not take this form of the call\");\n    }\n\n";
-        return out;
-    }
+    if (f.hand && !handWritten(n))
+        fail(f.where, f.name + ": a form no hand function takes");
     Native blockNative = n;
     blockNative.block = true;
     if (block && block->count == Count::AtMost)

@@ -61,6 +61,10 @@ std::string pointerDoc(const Catalogue &cat, const Native &n, const Param &p)
 {
     const Function &f = *n.f;
     std::string out;
+    if (n.asOffset(p) && p.kind == Kind::UntypedArrayOfArrays)
+        return "byte offsets into the buffer object bound to " + code(p.offsetTarget) +
+               ", one for each draw, where the GL reads; a negative offset throws "
+               "IllegalArgumentException, and nothing bound there IllegalStateException";
     if (n.asOffset(p))
         return "a byte offset into the buffer object bound to " + code(p.offsetTarget) +
                ", which the GL reads" + (p.input ? "" : " or writes") +

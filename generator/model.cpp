@@ -100,7 +100,7 @@ std::string javaClassName(const Param &p)
 std::string Native::javaType(const Param &p) const
 {
     if (asOffset(p))
-        return "long";
+        return p.kind == Kind::UntypedArrayOfArrays ? "long[]" : "long";
     if (asBuffer(p)) {
         if (p.kind == Kind::UntypedArrayOfArrays)
             return "java.nio.Buffer[]";
@@ -139,6 +139,8 @@ std::string Native::jniType(const Param &p) const
 {
     if (asBuffer(p) && p.kind == Kind::UntypedArrayOfArrays)
         return "jobjectArray";
+    if (asOffset(p) && p.kind == Kind::UntypedArrayOfArrays)
+        return "jlongArray";
     if (asBuffer(p) || asOffset(p))
         return "jlong";
     switch (p.kind) {
@@ -165,7 +167,7 @@ std::string Native::descriptor() const
         if (p.internal)
             continue;
         if (asOffset(p)) {
-            out += "J";
+            out += p.kind == Kind::UntypedArrayOfArrays ? "[J" : "J";
             continue;
         }
         if (asBuffer(p)) {

@@ -19,10 +19,15 @@ std::vector<Crossing> crossings(const Native &n, const Param &p)
     if (p.internal)
         return {};
     if (n.asOffset(p))
-        return {{"long", "jlong", "J", p.javaName}};
+        return {{n.javaType(p), n.jniType(p), p.kind == Kind::UntypedArrayOfArrays ? "[J" : "J", p.javaName}};
+    if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p))
+        // Each buffer as one alone crosses: its array (null: direct), where, letter.
+        return {{"java.nio.Buffer[]", "jobjectArray", "[Ljava/nio/Buffer;", p.javaName},
+                {"Object[]", "jobjectArray", "[Ljava/lang/Object;", p.javaName + "Arrays"},
+                {"long[]", "jlongArray", "[J", p.javaName + "Where"},
+                {"char[]", "jcharArray", "[C", p.javaName + "Letters"}};
     if (p.kind == Kind::UntypedArrayOfArrays)
-        return {{n.nativeType(p), "jobjectArray", n.asBuffer(p) ? "[Ljava/nio/Buffer;" : std::string("[[") + n.letter,
-                 p.javaName}};
+        return {{n.nativeType(p), "jobjectArray", std::string("[[") + n.letter, p.javaName}};
     if (blockLent(n, p)) {
         // A buffer's elements remaining beside it, and the block's size.
         std::vector<Crossing> out = crossings(Native{n.f, n.letter, n.shape, n.overloadedName}, p);
@@ -31,12 +36,11 @@ std::vector<Crossing> crossings(const Native &n, const Param &p)
         out.push_back({"long", "jlong", "J", p.javaName + "Block"});
         return out;
     }
-    if (lentAsBuffer(n, p) && f.hand)
-        return {{"java.nio.Buffer", "jobject", "Ljava/nio/Buffer;", p.javaName + "Buffer"},
-                {"long", "jlong", "J", p.javaName}};
     if (lentAsBuffer(n, p)) {
         std::vector<Crossing> out;
-        if (p.kept)
+        // A hand function also gets the buffer: the one the GL keeps, or
+        // the one whose refusal it names.
+        if (p.kept || f.hand)
             out.push_back({"java.nio.Buffer", "jobject", "Ljava/nio/Buffer;", p.javaName + "Buffer"});
         out.push_back({"Object", "jobject", "Ljava/lang/Object;", p.javaName + "Array"});
         out.push_back({"long", "jlong", "J", p.javaName});
@@ -73,18 +77,8 @@ bool handWritten(const Native &n)
         return false;
     // The classic ones take arrays, as GLFuncKoxJNI's natives; those whose
     // pointer may be an offset (the element draws) take every shape.
-    if (f.classic && n.shape == Shape::Array)
-        return true;
-    if (f.classic &&
-        std::none_of(f.params.begin(), f.params.end(), [](const Param &p) { return !p.offsetTarget.empty(); }))
-        return false;
-    if (n.shape != Shape::Buffer)
-        return true;
-    // In buffers, the hand functions take untyped data: a kept pointer, or
-    // the indices of an element draw.
-    for (const Param &p : f.params)
-        if (n.asBuffer(p) && p.kind != Kind::Untyped)
-            return false;
+    if (f.classic && n.shape != Shape::Array)
+        return std::any_of(f.params.begin(), f.params.end(), [](const Param &p) { return !p.offsetTarget.empty(); });
     return true;
 }
 

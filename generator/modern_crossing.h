@@ -4,7 +4,9 @@
 // byte[] with the offset of each string; a pointer in the Buffer shape as
 // the heap buffer's array (null for a direct buffer) and a long: the direct
 // buffer's address at its position, or the byte offset of that element in
-// the array (untyped data adds the array's element letter).
+// the array (untyped data adds the array's element letter); a hand function,
+// and a kept pointer, also takes the buffer itself. A Buffer[] crosses as
+// itself and, for each buffer, its array, where and letter in three arrays.
 #ifndef GLGEN_MODERN_CROSSING_H
 #define GLGEN_MODERN_CROSSING_H
 
@@ -23,9 +25,9 @@ struct Crossing {
 };
 
 std::vector<Crossing> crossings(const Native &n, const Param &p);
-// A [hand] native whose function of tarvek::hand exists: the shapes the
-// hand-written kept pointers, draws and callback take (direct buffers of
-// untyped data, arrays, offsets).
+// A [hand] native whose function of tarvek::hand exists: every shape of a
+// [hand] entry point, but a classic one's buffer and offset shapes where it
+// takes no offset (its arrays are GLFuncKoxJNI's).
 bool handWritten(const Native &n);
 // The natives GLModernKoxJNI declares, in catalogue order, each marked
 // overloaded where another one has its name.

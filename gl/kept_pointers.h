@@ -51,10 +51,11 @@ int pointerArray(const char *func);
 // then what the call could change is read back, so that a call the GL
 // refused changes nothing and a replaced binding is dropped; format is what
 // the call gives. func and param name the call and its array in what it
-// throws (a Java array while a buffer is bound to GL_ARRAY_BUFFER).
+// throws (a Java array while a buffer is bound to GL_ARRAY_BUFFER). The GL
+// is handed the binding's memory from byte at on (a heap buffer's position).
 template <typename Call>
 void keepPointer(JNIEnv *env, const char *func, const char *param, int which,
-                 TarvekKeptFormat format, jarray array, char letter, Call call)
+                 TarvekKeptFormat format, jarray array, char letter, Call call, jlong at = 0)
 {
     kept::Held state(tarvekKeptHold(env));
     if (!state) {
@@ -67,7 +68,7 @@ void keepPointer(JNIEnv *env, const char *func, const char *param, int which,
     const void *memory = nullptr;
     if (!tarvekKeptPoint(env, state.get(), func, param, array, letter, &memory))
         return;
-    call(memory);
+    call(memory ? static_cast<const unsigned char *>(memory) + at : nullptr);
     if (which < 0)
         tarvekKeptFollow(env, state.get(), TARVEK_KEPT_EVERYTHING, 0);
     else

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -28,11 +29,18 @@ const void *atOffset(jlong offset)
     return reinterpret_cast<const void *>(static_cast<intptr_t>(offset));
 }
 
-// A direct buffer's memory for a kept pointer: held while the GL can reach it.
+// A java.nio buffer for a kept pointer: a heap buffer's array kept as a
+// Java array is, from the buffer's position; a direct buffer's memory, held
+// while the GL can reach it.
 template <typename Call>
 void bufferPointer(JNIEnv *env, const char *func, int which, TarvekKeptFormat format,
-                   jobject buffer, jlong address, Call call)
+                   jobject buffer, jobject array, jlong address, jchar letter, Call call)
 {
+    if (array) {
+        keepPointer(env, func, "pointer", which, format, static_cast<jarray>(array), char(letter),
+                    call, address);
+        return;
+    }
     Held state(tarvekKeptHold(env));
     if (!state) {
         // Nothing could hold the buffer: the GL is given none to keep.
@@ -87,10 +95,15 @@ TarvekKeptElements fromArray(jint count, jint type, jarray indices, char letter,
     return {count, uint32_t(type), indices, letter, 0, nullptr, baseVertex, instances, baseInstance};
 }
 
-TarvekKeptElements fromBuffer(jint count, jint type, jlong address, jint baseVertex,
-                              jint instances, jint baseInstance)
+// A java.nio buffer's indices: a heap buffer's array from byte where, or a
+// direct buffer's memory at address where.
+TarvekKeptElements fromBuffer(jint count, jint type, jobject array, jlong where, jchar letter,
+                              jint baseVertex, jint instances, jint baseInstance)
 {
-    return {count, uint32_t(type), nullptr, 'B', 0, atOffset(address), baseVertex, instances,
+    if (array)
+        return {count, uint32_t(type), static_cast<jarray>(array), char(letter), where, nullptr,
+                baseVertex, instances, baseInstance};
+    return {count, uint32_t(type), nullptr, 'B', 0, atOffset(where), baseVertex, instances,
             baseInstance};
 }
 
@@ -108,18 +121,38 @@ TarvekKeptElements fromOffset(jint count, jint type, jlong offset, jint baseVert
             baseInstance};
 }
 
-// drawcount elements of an int[] the GL reads, copied; false with the
-// exception pending where the array is null or short.
-bool drawInts(JNIEnv *env, const char *func, const char *param, jintArray array, jint drawcount,
+// GLints a draw reads per draw: an int[] (from byte where on: a heap
+// IntBuffer's position), or a direct IntBuffer's memory at address where;
+// given is what Java passed, null for none.
+struct Ints {
+    jobject given;
+    jintArray array;
+    jlong where;
+};
+
+Ints ints(jintArray array)
+{
+    return {array, array, 0};
+}
+
+Ints ints(jobject buffer, jobject array, jlong where)
+{
+    return {buffer, static_cast<jintArray>(array), where};
+}
+
+// drawcount of those ints, copied; false with the exception pending where
+// they are null or short.
+bool drawInts(JNIEnv *env, const char *func, const char *param, const Ints &from, jint drawcount,
               std::vector<GLint> &to)
 {
-    if (!array) {
+    if (!from.given) {
         char text[128];
         std::snprintf(text, sizeof text, "%s: %s is null", func, param);
         throwText(env, "java/lang/NullPointerException", text);
         return false;
     }
-    if (!hasLength(env, array, drawcount, func, param))
+    const jlong first = from.where / jlong(sizeof(jint));
+    if (from.array && (first < 0 || !hasLength(env, from.array, first + drawcount, func, param)))
         return false;
     try {
         to.resize(size_t(drawcount));
@@ -127,7 +160,10 @@ bool drawInts(JNIEnv *env, const char *func, const char *param, jintArray array,
         throwText(env, "java/lang/OutOfMemoryError", func);
         return false;
     }
-    env->GetIntArrayRegion(array, 0, drawcount, to.data());
+    if (from.array)
+        env->GetIntArrayRegion(from.array, jsize(first), drawcount, to.data());
+    else if (drawcount > 0)
+        std::memcpy(to.data(), atOffset(from.where), size_t(drawcount) * sizeof(GLint));
     return true;
 }
 
@@ -135,8 +171,8 @@ bool drawInts(JNIEnv *env, const char *func, const char *param, jintArray array,
 // the GL to read them all in one call. The draws' indices come from
 // indexOf(i, e) (false with an exception pending).
 template <typename IndexOf, typename Draw>
-void multiDrawElements(JNIEnv *env, const char *func, jintArray count, jint type, jint drawcount,
-                       jintArray baseVertex, IndexOf indexOf, Draw draw)
+void multiDrawElements(JNIEnv *env, const char *func, const Ints &count, jint type, jint drawcount,
+                       const Ints *baseVertex, IndexOf indexOf, Draw draw)
 {
     if (drawcount < 0) {
         draw(nullptr, nullptr, nullptr, drawcount); // the GL's error
@@ -144,7 +180,7 @@ void multiDrawElements(JNIEnv *env, const char *func, jintArray count, jint type
     }
     std::vector<GLint> counts, bases;
     if (!drawInts(env, func, "count", count, drawcount, counts) ||
-        (baseVertex && !drawInts(env, func, "basevertex", baseVertex, drawcount, bases)))
+        (baseVertex && !drawInts(env, func, "basevertex", *baseVertex, drawcount, bases)))
         return;
     std::vector<std::vector<unsigned char>> copies;
     std::vector<const void *> pointers;
@@ -163,6 +199,8 @@ void multiDrawElements(JNIEnv *env, const char *func, jintArray count, jint type
             return;
         const void *indices = nullptr;
         bool ok = elementIndices(env, func, given, e, &indices);
+        if (e.array && e.array != given)
+            env->DeleteLocalRef(e.array);
         if (given)
             env->DeleteLocalRef(given);
         if (!ok)
@@ -190,10 +228,10 @@ void multiDrawElements(JNIEnv *env, const char *func, jintArray count, jint type
         keepPointer(env, #NAME, "pointer", WHICH, TARVEK_UNWRAP FORMAT, pointer, letter,         \
                     [&](const void *at) { call(entry, TARVEK_UNWRAP ARGS, at); });               \
     }                                                                                            \
-    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP PARAMS, jobject buffer,    \
-                       jlong address)                                                            \
+    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP PARAMS, jobject buffer,             \
+              jobject array, jlong where, jchar letter)                                          \
     {                                                                                            \
-        bufferPointer(env, #NAME, WHICH, TARVEK_UNWRAP FORMAT, buffer, address,                  \
+        bufferPointer(env, #NAME, WHICH, TARVEK_UNWRAP FORMAT, buffer, array, where, letter,     \
                       [&](const void *at) { call(entry, TARVEK_UNWRAP ARGS, at); });             \
     }                                                                                            \
     void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP PARAMS, jlong offset)      \
@@ -270,6 +308,38 @@ void glBindVertexArray(JNIEnv *env, TarvekGLProc entry, jint array)
                [&] { as<void(APIENTRY *)(GLuint)>(entry)(GLuint(array)); });
 }
 
+namespace {
+
+void deleteVertexArrays(JNIEnv *env, TarvekGLProc entry, jint n, const Ints &arrays)
+{
+    auto remove = as<void(APIENTRY *)(GLsizei, const GLuint *)>(entry);
+    if (n < 0) {
+        remove(n, nullptr); // the GL's error
+        return;
+    }
+    std::vector<GLint> names;
+    if (!drawInts(env, "glDeleteVertexArrays", "arrays", arrays, n, names))
+        return;
+    // Nothing kept for the context: nothing to let go of.
+    Held state{tarvekKeptFind()};
+    remove(n, reinterpret_cast<const GLuint *>(names.data()));
+    if (state)
+        tarvekKeptForgetVertexArrays(env, state.get(), names.data(), n);
+}
+
+} // namespace
+
+void glDeleteVertexArrays(JNIEnv *env, TarvekGLProc entry, jint n, jintArray arrays)
+{
+    deleteVertexArrays(env, entry, n, ints(arrays));
+}
+
+void glDeleteVertexArrays(JNIEnv *env, TarvekGLProc entry, jint n, jobject arraysBuffer,
+                          jobject arraysArray, jlong arrays)
+{
+    deleteVertexArrays(env, entry, n, ints(arraysBuffer, arraysArray, arrays));
+}
+
 void glBindBuffer(JNIEnv *, TarvekGLProc entry, jint target, jint buffer)
 {
     // Nothing kept changes: the arrays keep the buffers they were set with,
@@ -285,8 +355,10 @@ void glClientActiveTexture(JNIEnv *env, TarvekGLProc entry, jint texture)
 
 // --- draws of arrays -------------------------------------------------------------
 
-void glMultiDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray first,
-                       jintArray count, jint drawcount)
+namespace {
+
+void multiDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, const Ints &first,
+                     const Ints &count, jint drawcount)
 {
     auto draw = as<void(APIENTRY *)(GLenum, const GLint *, const GLsizei *, GLsizei)>(entry);
     if (drawcount < 0) {
@@ -312,6 +384,22 @@ void glMultiDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray fir
     if (low != INT64_MAX && !arraysBroughtOver(env, "glMultiDrawArrays", low, high, 1, 0))
         return;
     draw(GLenum(mode), firsts.data(), counts.data(), drawcount);
+}
+
+} // namespace
+
+void glMultiDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray first,
+                       jintArray count, jint drawcount)
+{
+    multiDrawArrays(env, entry, mode, ints(first), ints(count), drawcount);
+}
+
+void glMultiDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jobject firstBuffer,
+                       jobject firstArray, jlong first, jobject countBuffer, jobject countArray,
+                       jlong count, jint drawcount)
+{
+    multiDrawArrays(env, entry, mode, ints(firstBuffer, firstArray, first),
+                    ints(countBuffer, countArray, count), drawcount);
 }
 
 void glDrawArraysInstanced(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint count,
@@ -348,11 +436,11 @@ void glDrawArraysInstancedBaseInstance(JNIEnv *env, TarvekGLProc entry, jint mod
                      fromArray(count, type, indices, letter, BASE, INSTANCES, BASEINSTANCE),     \
                      [&](const void *at) { CALL; });                                             \
     }                                                                                            \
-    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD, jobject buffer,      \
-                       jlong address TARVEK_UNWRAP TAIL)                                         \
+    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD, jobject buffer,               \
+              jobject array, jlong where, jchar letter TARVEK_UNWRAP TAIL)                       \
     {                                                                                            \
         drawElements(env, #NAME, buffer,                                                         \
-                     fromBuffer(count, type, address, BASE, INSTANCES, BASEINSTANCE),            \
+                     fromBuffer(count, type, array, where, letter, BASE, INSTANCES, BASEINSTANCE), \
                      [&](const void *at) { CALL; });                                             \
     }                                                                                            \
     void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD,                      \
@@ -399,9 +487,10 @@ TARVEK_ELEMENTS(glDrawElementsInstancedBaseVertexBaseInstance, (jint mode, jint 
 // The classic element draws take the same way in their buffer and offset
 // shapes, with no base vertex and one instance.
 #define TARVEK_CLASSIC_ELEMENTS(NAME, HEAD, CALL)                                                \
-    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD, jobject buffer, jlong address) \
+    void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD, jobject buffer, jobject array, \
+              jlong where, jchar letter)                                                         \
     {                                                                                            \
-        drawElements(env, #NAME, buffer, fromBuffer(count, type, address, 0, 1, 0),              \
+        drawElements(env, #NAME, buffer, fromBuffer(count, type, array, where, letter, 0, 1, 0), \
                      [&](const void *at) { CALL; });                                             \
     }                                                                                            \
     void NAME(JNIEnv *env, TarvekGLProc entry, TARVEK_UNWRAP HEAD, jlong offset)                 \
@@ -446,6 +535,49 @@ auto fromArrays(JNIEnv *env, const char *func, jobjectArray indices, jint drawco
     };
 }
 
+// Each draw's indices: element i of a Buffer[], with its array (null: a
+// direct buffer), where and letter in the arrays Java made beside it.
+auto fromBuffers(JNIEnv *env, const char *func, jobjectArray indices, jobjectArray arrays,
+                 jlongArray where, jcharArray letters, jint drawcount, std::vector<jlong> &at,
+                 std::vector<jchar> &letter)
+{
+    return [=, &at, &letter](jint i, TarvekKeptElements &e, jobject &given) {
+        if (i == 0) {
+            if (!indices || !arrays || !where || !letters) {
+                char text[128];
+                std::snprintf(text, sizeof text, "%s: indices is null", func);
+                throwText(env, "java/lang/NullPointerException", text);
+                return false;
+            }
+            if (!hasLength(env, indices, drawcount, func, "indices") ||
+                !hasLength(env, arrays, drawcount, func, "indices") ||
+                !hasLength(env, where, drawcount, func, "indices") ||
+                !hasLength(env, letters, drawcount, func, "indices"))
+                return false;
+            try {
+                at.resize(size_t(drawcount));
+                letter.resize(size_t(drawcount));
+            } catch (const std::bad_alloc &) {
+                throwText(env, "java/lang/OutOfMemoryError", func);
+                return false;
+            }
+            env->GetLongArrayRegion(where, 0, drawcount, at.data());
+            env->GetCharArrayRegion(letters, 0, drawcount, letter.data());
+        }
+        given = env->GetObjectArrayElement(indices, i);
+        if (env->ExceptionCheck())
+            return false;
+        jobject array = given ? env->GetObjectArrayElement(arrays, i) : nullptr;
+        if (env->ExceptionCheck())
+            return false;
+        TarvekKeptElements made =
+            fromBuffer(e.count, jint(e.type), array, at[size_t(i)], letter[size_t(i)], e.baseVertex,
+                       jint(e.instances), jint(e.baseInstance));
+        e = made;
+        return true;
+    };
+}
+
 // Each draw's indices: an offset into the element array buffer.
 auto fromOffsets(JNIEnv *env, const char *func, jlongArray offsets, jint drawcount,
                  std::vector<jlong> &read)
@@ -478,7 +610,7 @@ void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray c
                          jobjectArray indices, jint drawcount, char letter)
 {
     const char *func = "glMultiDrawElements";
-    multiDrawElements(env, func, count, type, drawcount, nullptr,
+    multiDrawElements(env, func, ints(count), type, drawcount, nullptr,
                       fromArrays(env, func, indices, drawcount, letter),
                       [&](const GLint *counts, const void *const *at, const GLint *, jint n) {
                           as<MultiDraw>(entry)(GLenum(mode), counts, GLenum(type), at, n);
@@ -490,10 +622,26 @@ void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray c
 {
     const char *func = "glMultiDrawElements";
     std::vector<jlong> read;
-    multiDrawElements(env, func, count, type, drawcount, nullptr,
+    multiDrawElements(env, func, ints(count), type, drawcount, nullptr,
                       fromOffsets(env, func, offsets, drawcount, read),
                       [&](const GLint *counts, const void *const *at, const GLint *, jint n) {
                           as<MultiDraw>(entry)(GLenum(mode), counts, GLenum(type), at, n);
+                      });
+}
+
+void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jobject countBuffer,
+                         jobject countArray, jlong count, jint type, jobjectArray indices,
+                         jobjectArray indicesArrays, jlongArray indicesWhere,
+                         jcharArray indicesLetters, jint drawcount)
+{
+    const char *func = "glMultiDrawElements";
+    std::vector<jlong> at;
+    std::vector<jchar> letters;
+    multiDrawElements(env, func, ints(countBuffer, countArray, count), type, drawcount, nullptr,
+                      fromBuffers(env, func, indices, indicesArrays, indicesWhere, indicesLetters,
+                                  drawcount, at, letters),
+                      [&](const GLint *counts, const void *const *pointers, const GLint *, jint n) {
+                          as<MultiDraw>(entry)(GLenum(mode), counts, GLenum(type), pointers, n);
                       });
 }
 
@@ -502,10 +650,8 @@ void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode, j
                                    jintArray basevertex, char letter)
 {
     const char *func = "glMultiDrawElementsBaseVertex";
-    std::vector<GLint> none;
-    if (!basevertex && drawcount > 0 && !drawInts(env, func, "basevertex", basevertex, drawcount, none))
-        return;
-    multiDrawElements(env, func, count, type, drawcount, basevertex,
+    const Ints bases = ints(basevertex);
+    multiDrawElements(env, func, ints(count), type, drawcount, &bases,
                       fromArrays(env, func, indices, drawcount, letter),
                       [&](const GLint *counts, const void *const *at, const GLint *bases, jint n) {
                           as<MultiDrawBase>(entry)(GLenum(mode), counts, GLenum(type), at, n,
@@ -518,15 +664,33 @@ void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode,
                                           jint drawcount, jintArray basevertex)
 {
     const char *func = "glMultiDrawElementsBaseVertex";
-    std::vector<GLint> none;
-    if (!basevertex && drawcount > 0 && !drawInts(env, func, "basevertex", basevertex, drawcount, none))
-        return;
+    const Ints bases = ints(basevertex);
     std::vector<jlong> read;
-    multiDrawElements(env, func, count, type, drawcount, basevertex,
+    multiDrawElements(env, func, ints(count), type, drawcount, &bases,
                       fromOffsets(env, func, offsets, drawcount, read),
                       [&](const GLint *counts, const void *const *at, const GLint *bases, jint n) {
                           as<MultiDrawBase>(entry)(GLenum(mode), counts, GLenum(type), at, n,
                                                    bases);
+                      });
+}
+
+void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode,
+                                   jobject countBuffer, jobject countArray, jlong count, jint type,
+                                   jobjectArray indices, jobjectArray indicesArrays,
+                                   jlongArray indicesWhere, jcharArray indicesLetters,
+                                   jint drawcount, jobject basevertexBuffer,
+                                   jobject basevertexArray, jlong basevertex)
+{
+    const char *func = "glMultiDrawElementsBaseVertex";
+    const Ints bases = ints(basevertexBuffer, basevertexArray, basevertex);
+    std::vector<jlong> at;
+    std::vector<jchar> letters;
+    multiDrawElements(env, func, ints(countBuffer, countArray, count), type, drawcount, &bases,
+                      fromBuffers(env, func, indices, indicesArrays, indicesWhere, indicesLetters,
+                                  drawcount, at, letters),
+                      [&](const GLint *counts, const void *const *pointers, const GLint *b, jint n) {
+                          as<MultiDrawBase>(entry)(GLenum(mode), counts, GLenum(type), pointers, n,
+                                                   b);
                       });
 }
 

@@ -7,11 +7,13 @@
 // binds its entry point lazily, then returns what the function of the same
 // name returns, handed (JNIEnv *env, TarvekGLProc entry, <the native's JNI
 // arguments in Java order>[, char letter]). A kept pointer has three
-// shapes: a Java array (jarray array, char letter), a direct buffer
-// (jobject buffer, jlong address: held by a global reference while the GL
-// can reach it, read in place), and a byte offset (jlong offset: into the
-// buffer bound to GL_ARRAY_BUFFER, which must be one); the shapes are
-// overloads of one name, told apart by those parameters.
+// shapes: a Java array (jarray array, char letter), a java.nio buffer
+// (jobject buffer, jobject array, jlong where, jchar letter: a direct
+// buffer, array null, at address where, held by a global reference while
+// the GL can reach it and read in place; a heap buffer as its array of the
+// letter's type from byte where, kept as a Java array is), and a byte offset
+// (jlong offset: into the buffer bound to GL_ARRAY_BUFFER, which must be
+// one); the shapes are overloads of one name, told apart by those parameters.
 // Element draws take their indices the same three ways, the offset into the
 // buffer bound to GL_ELEMENT_ARRAY_BUFFER.
 #ifndef TARVEK_GL_MODERN_KEPT_H
@@ -25,8 +27,8 @@ namespace tarvek::hand {
 
 #define TARVEK_KEPT_SHAPES(NAME, ...)                                                            \
     void NAME(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jarray pointer, char letter);        \
-    void NAME(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jobject buffer,             \
-                       jlong address);                                                           \
+    void NAME(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jobject buffer, jobject array,       \
+              jlong where, jchar letter);                                                        \
     void NAME(JNIEnv *env, TarvekGLProc entry, __VA_ARGS__, jlong offset);
 
 TARVEK_KEPT_SHAPES(glVertexAttribPointer, jint index, jint size, jint type, jboolean normalized,
@@ -44,6 +46,10 @@ void glGetVertexAttribPointerv(JNIEnv *env, TarvekGLProc entry, jint index, jint
                                jobjectArray pointer, char letter);
 void glDisableVertexAttribArray(JNIEnv *env, TarvekGLProc entry, jint index);
 void glBindVertexArray(JNIEnv *env, TarvekGLProc entry, jint array);
+// Lets go of what the vertex array objects the GL deleted kept.
+void glDeleteVertexArrays(JNIEnv *env, TarvekGLProc entry, jint n, jintArray arrays);
+void glDeleteVertexArrays(JNIEnv *env, TarvekGLProc entry, jint n, jobject arraysBuffer,
+                          jobject arraysArray, jlong arrays);
 void glBindBuffer(JNIEnv *env, TarvekGLProc entry, jint target, jint buffer);
 void glClientActiveTexture(JNIEnv *env, TarvekGLProc entry, jint texture);
 
@@ -51,18 +57,22 @@ void glClientActiveTexture(JNIEnv *env, TarvekGLProc entry, jint texture);
 // read by instance, the instances' elements.
 void glMultiDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray first,
                        jintArray count, jint drawcount);
+// first and count as IntBuffers: (buffer, array, where) as a kept pointer's.
+void glMultiDrawArrays(JNIEnv *env, TarvekGLProc entry, jint mode, jobject firstBuffer,
+                       jobject firstArray, jlong first, jobject countBuffer, jobject countArray,
+                       jlong count, jint drawcount);
 void glDrawArraysInstanced(JNIEnv *env, TarvekGLProc entry, jint mode, jint first, jint count,
                            jint instancecount);
 void glDrawArraysInstancedBaseInstance(JNIEnv *env, TarvekGLProc entry, jint mode, jint first,
                                        jint count, jint instancecount, jint baseinstance);
 
 // Element draws, in the three shapes of their indices: a Java array
-// (indices, letter), a direct buffer (buffer, address) and an offset into
-// the element array buffer.
+// (indices, letter), a java.nio buffer (buffer, array, where, letter: as a
+// kept pointer's) and an offset into the element array buffer.
 #define TARVEK_ELEMENT_SHAPES(NAME, HEAD, TAIL)                                                  \
     void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jarray indices TAIL, char letter);          \
-    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jobject buffer,                    \
-                       jlong address TAIL);                                                      \
+    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jobject buffer, jobject array,              \
+              jlong where, jchar letter TAIL);                                                   \
     void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jlong offset TAIL);
 #define TARVEK_ARGS(...) __VA_ARGS__
 
@@ -84,9 +94,10 @@ TARVEK_ELEMENT_SHAPES(glDrawElementsInstancedBaseVertexBaseInstance,
                       TARVEK_ARGS(, jint instancecount, jint basevertex, jint baseinstance))
 
 // The classic element draws' other shapes (their Java arrays are
-// GLFuncKoxJNI's): a direct buffer, or an offset into the element array buffer.
+// GLFuncKoxJNI's): a java.nio buffer, or an offset into the element array buffer.
 #define TARVEK_CLASSIC_ELEMENT_SHAPES(NAME, HEAD)                                                \
-    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jobject buffer, jlong address);             \
+    void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jobject buffer, jobject array, jlong where, \
+              jchar letter);                                                                     \
     void NAME(JNIEnv *env, TarvekGLProc entry, HEAD, jlong offset);
 TARVEK_CLASSIC_ELEMENT_SHAPES(glDrawElements, TARVEK_ARGS(jint mode, jint count, jint type))
 TARVEK_CLASSIC_ELEMENT_SHAPES(glDrawRangeElements,
@@ -94,15 +105,27 @@ TARVEK_CLASSIC_ELEMENT_SHAPES(glDrawRangeElements,
 #undef TARVEK_CLASSIC_ELEMENT_SHAPES
 
 // Several element draws at once: the indices of each draw as an element of
-// an array of Java arrays of the letter's type, or as offsets into the
-// element array buffer.
+// an array of Java arrays of the letter's type, as a java.nio buffer of a
+// Buffer[] (with each one's array, where and letter, as a kept pointer's,
+// in three arrays beside it; counts and base vertices as IntBuffers), or as
+// offsets into the element array buffer.
 void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count, jint type,
                          jobjectArray indices, jint drawcount, char letter);
 void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count,
                                 jint type, jlongArray offsets, jint drawcount);
+void glMultiDrawElements(JNIEnv *env, TarvekGLProc entry, jint mode, jobject countBuffer,
+                         jobject countArray, jlong count, jint type, jobjectArray indices,
+                         jobjectArray indicesArrays, jlongArray indicesWhere,
+                         jcharArray indicesLetters, jint drawcount);
 void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode, jintArray count,
                                    jint type, jobjectArray indices, jint drawcount,
                                    jintArray basevertex, char letter);
+void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode,
+                                   jobject countBuffer, jobject countArray, jlong count, jint type,
+                                   jobjectArray indices, jobjectArray indicesArrays,
+                                   jlongArray indicesWhere, jcharArray indicesLetters,
+                                   jint drawcount, jobject basevertexBuffer,
+                                   jobject basevertexArray, jlong basevertex);
 void glMultiDrawElementsBaseVertex(JNIEnv *env, TarvekGLProc entry, jint mode,
                                           jintArray count, jint type, jlongArray offsets,
                                           jint drawcount, jintArray basevertex);

@@ -105,6 +105,12 @@ TARVEK_EXPORT void tarvekKeptFollowPointer(JNIEnv *env, TarvekKeptState *state, 
  * longer reach. */
 TARVEK_EXPORT void tarvekKeptFollow(JNIEnv *env, TarvekKeptState *state, int change, int which);
 
+/* After glDeleteVertexArrays of n names: lets go of what the vertex array
+ * objects the GL deleted kept (a name of no object, and 0, the GL ignores;
+ * a call it refused deletes nothing). */
+TARVEK_EXPORT void tarvekKeptForgetVertexArrays(JNIEnv *env, TarvekKeptState *state,
+                                                const int32_t *names, int32_t n);
+
 /* Brings over, into the memory of each enabled array of the library's, the
  * vertices first to last (array indices: base vertex applied) and, of arrays
  * read by instance, the instances' elements. 0, with the exception pending,
@@ -115,7 +121,8 @@ TARVEK_EXPORT int tarvekKeptBringOver(JNIEnv *env, TarvekKeptState *state, const
                                       int64_t baseInstance);
 
 /* The indices of an element draw: count indices of type from a Java array
- * (array, letter), from a direct buffer's memory, or from the buffer bound
+ * (array, letter, from byte offset on: a heap buffer's position), from a
+ * direct buffer's memory, or from the buffer bound
  * to GL_ELEMENT_ARRAY_BUFFER at offset (array and memory null); the vertices they name, plus baseVertex, and the
  * instances are brought over. */
 typedef struct TarvekKeptElements {

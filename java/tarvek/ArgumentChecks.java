@@ -87,15 +87,11 @@ final class ArgumentChecks {
         return stride == 0 ? drawCount * bytes : (drawCount - 1) * stride + bytes;
     }
 
-    /** A buffer the native uses in place: direct, or null where nullable. */
-    static void direct(String call, String param, Buffer buffer, boolean nullable) {
-        if (buffer == null) {
-            if (!nullable)
-                throw new NullPointerException(call + ": " + param + " is null");
-        } else if (!buffer.isDirect()) {
-            throw new IllegalArgumentException(call + ": " + param
-                    + " is a heap buffer; this call takes a direct buffer or an array");
-        }
+    /** Byte offsets into the buffer bound to the parameter's target, needed of them read. */
+    static void offsets(String call, String param, long[] offsets, long needed) {
+        array(call, param, offsets == null ? -1 : offsets.length, needed, false);
+        for (int i = 0; i < needed; i++)
+            offset(call, param + "[" + i + "]", offsets[i]);
     }
 
     /** A byte offset into the buffer bound to the parameter's target. */

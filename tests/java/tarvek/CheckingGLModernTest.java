@@ -126,7 +126,13 @@ class CheckingGLModernTest extends XServerContextTest {
         assertEquals("glDrawElements: indices is offset 13, past the 12 bytes of the buffer bound to"
                 + " GL_ELEMENT_ARRAY_BUFFER", e.getMessage());
         checking.glDrawElements(GLEnum.GL_TRIANGLES, 0, GLEnum.GL_UNSIGNED_INT, 12L);
-        assertEquals(List.of("glDrawElements"), f.glCalls());
+        e = assertThrows(IllegalArgumentException.class, () -> checking.glMultiDrawElements(GLEnum.GL_TRIANGLES,
+                new int[] {3, 3}, GLEnum.GL_UNSIGNED_INT, new long[] {0, 13}, 2));
+        assertEquals("glMultiDrawElements: indices is offset 13, past the 12 bytes of the buffer bound to"
+                + " GL_ELEMENT_ARRAY_BUFFER", e.getMessage());
+        // Only the offsets of the draws made are held against the buffer.
+        checking.glMultiDrawElements(GLEnum.GL_TRIANGLES, new int[] {0}, GLEnum.GL_UNSIGNED_INT, new long[] {12, 13}, 1);
+        assertEquals(List.of("glDrawElements", "glMultiDrawElements"), f.glCalls());
     }
 
     @Test

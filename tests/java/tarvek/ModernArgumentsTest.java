@@ -156,10 +156,10 @@ class ModernArgumentsTest {
             new Refusal("a current generic attribute into one element",
                 g -> g.glGetVertexAttribIiv(1, GLModernEnum.GL_CURRENT_VERTEX_ATTRIB, new int[1]),
                 ArrayIndexOutOfBoundsException.class, "glGetVertexAttribIiv: params has 1 elements, 4 needed"),
-            new Refusal("a heap buffer for a kept pointer",
-                g -> g.glVertexAttribPointer(0, 4, GLEnum.GL_FLOAT, false, 0, FloatBuffer.allocate(4)),
+            new Refusal("a heap buffer without an array of its own for a kept pointer",
+                g -> g.glVertexAttribPointer(0, 4, GLEnum.GL_FLOAT, false, 0, FloatBuffer.allocate(4).asReadOnlyBuffer()),
                 IllegalArgumentException.class,
-                "glVertexAttribPointer: pointer is a heap buffer; this call takes a direct buffer or an array"));
+                "glVertexAttribPointer: pointer is a read-only heap buffer; give a direct buffer or one that wraps an array"));
         for (Refusal r : rows) {
             RuntimeException e = assertThrows(RuntimeException.class, () -> r.call.accept(gl), r.what);
             assertEquals(r.exception, e.getClass(), r.what + ": " + e);
