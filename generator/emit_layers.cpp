@@ -1,5 +1,7 @@
 // The layers that wrap any GLFunc: CheckingGL (GL errors and array lengths,
 // also those that depend on GL state) and TracingGL (every call printed).
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "emitters.h"
@@ -128,8 +130,22 @@ std::string javaArgs(const Function &f)
     return javaArgs(allParams(f));
 }
 
-// new CallText("glX").arg("a", a)...: the call as people read it.
-std::string callText(const std::string &name, const std::vector<const Param *> &params)
+using EnumGroups = std::map<std::string, std::map<uint32_t, std::string>>;
+
+// The field of GLConstantNames that stands for a GLenum or GLbitfield of
+// this group, or nothing where the group names no constants.
+std::string groupField(const EnumGroups *groups, const std::string &group)
+{
+    if (!groups || !groups->count(group))
+        return "";
+    return "GLConstantNames." + group;
+}
+
+// new CallText("glX").arg("a", a)...: the call as people read it; with
+// groups, a GLenum of a named group by its constant's name and a GLbitfield
+// by its bits' names.
+std::string callText(const std::string &name, const std::vector<const Param *> &params,
+                     const EnumGroups *groups = nullptr)
 {
     std::string out = "new CallText(\"" + name + "\")";
     for (const Param *pp : params) {
@@ -137,7 +153,11 @@ std::string callText(const std::string &name, const std::vector<const Param *> &
         std::string value = p.javaName;
         std::string method = "arg";
         if (p.kind == Kind::Scalar) {
-            if (p.glType == "GLenum" || p.glType == "GLbitfield")
+            const std::string field = groupField(groups, p.group);
+            if ((p.glType == "GLenum" || p.glType == "GLbitfield") && !field.empty()) {
+                method = p.glType == "GLenum" ? "constant" : "bits";
+                value += ", " + field;
+            } else if (p.glType == "GLenum" || p.glType == "GLbitfield")
                 method = "hex";
             else if (p.glType == "GLubyte")
                 value = "Byte.toUnsignedInt(" + value + ")";
@@ -500,15 +520,18 @@ std::string modernCheckingMethod(const LayerMethod &m)
     return out + "    }\n\n";
 }
 
-std::string modernTracingMethod(const LayerMethod &m)
+std::string modernTracingMethod(const LayerMethod &m, const EnumGroups &groups)
 {
-    const std::string call = callText(m.name, m.params);
+    const std::string call = callText(m.name, m.params, &groups);
     std::string out = "    @Override\n    public " + m.declaration + " {\n        try {\n";
     const std::string glCall = modernCall(m);
     if (m.result == "void") {
         out += "            " + glCall + ";\n            out.println(" + call + ");\n";
     } else {
-        std::string result = m.result == "String" ? "quoted(result)" : "result";
+        const std::string field = groupField(&groups, m.native->f->resultGroup);
+        std::string result = m.result == "String" ? "quoted(result)"
+                             : field.empty()      ? "result"
+                                                  : "GLConstantNames.name(" + field + ", result)";
         out += "            " + m.result + " result = " + glCall + ";\n            out.println(" + call +
                " + \" = \" + " + result + ");\n            return result;\n";
     }
@@ -621,6 +644,106 @@ std::string overGLFunc(const std::vector<LayerMethod> &methods)
 
 } // namespace
 
+namespace {
+
+const char *kConstantNamesCode = R"java(
+    // Per group, its values in ascending order and their names.
+    private static final int[][] VALUES = new int[TEXTS.length][];
+    private static final String[][] NAMES = new String[TEXTS.length][];
+
+    static {
+        for (int g = 0; g < TEXTS.length; g++) {
+            String[] words = TEXTS[g].split(" ");
+            VALUES[g] = new int[words.length / 2];
+            NAMES[g] = new String[words.length / 2];
+            for (int i = 0; i < words.length / 2; i++) {
+                VALUES[g][i] = Integer.parseUnsignedInt(words[2 * i], 16);
+                NAMES[g][i] = words[2 * i + 1];
+            }
+        }
+    }
+
+    private GLConstantNames() {
+    }
+
+    /**
+     * A value of a GLenum by its constant's name.
+     *
+     * @param group one of the groups above
+     * @param value the value
+     * @return the name the group has for it, or the value in hexadecimal
+     */
+    static String name(int group, int value) {
+        int at = java.util.Arrays.binarySearch(VALUES[group], value);
+        return at >= 0 ? NAMES[group][at] : CallText.hex(value);
+    }
+
+    /**
+     * A GLbitfield by the names of its bits, lowest first, joined by '|'; bits
+     * the group does not name follow in hexadecimal. A value the group names
+     * as a whole (GL_ALL_BARRIER_BITS) is that name.
+     *
+     * @param group one of the groups above
+     * @param value the bits
+     * @return the names, or the value in hexadecimal where the group names none of its bits
+     */
+    static String bits(int group, int value) {
+        int at = java.util.Arrays.binarySearch(VALUES[group], value);
+        if (at >= 0)
+            return NAMES[group][at];
+        StringBuilder s = new StringBuilder();
+        int rest = value;
+        for (int left = value; left != 0; left &= left - 1) {
+            int bit = Integer.lowestOneBit(left);
+            int i = java.util.Arrays.binarySearch(VALUES[group], bit);
+            if (i < 0)
+                continue;
+            s.append(s.length() == 0 ? "" : "|").append(NAMES[group][i]);
+            rest &= ~bit;
+        }
+        if (s.length() == 0)
+            return CallText.hex(value);
+        if (rest != 0)
+            s.append('|').append(CallText.hex(rest));
+        return s.toString();
+    }
+}
+)java";
+
+// GLConstantNames.java: one field a group, its index, and one string a group
+// of "VALUE NAME" pairs in hexadecimal, in the order Java sorts int values,
+// parsed when tracing first names a constant. Strings keep the tables out of
+// the class initializer's code, which the class file limits to 64 KB.
+std::string constantNames(const EnumGroups &groups)
+{
+    std::string fields, texts;
+    int index = 0;
+    for (const auto &g : groups) {
+        fields += "    static final int " + g.first + " = " + std::to_string(index++) + ";\n";
+        std::vector<std::pair<int32_t, std::string>> values;
+        for (const auto &v : g.second)
+            values.push_back({(int32_t)v.first, v.second});
+        std::sort(values.begin(), values.end());
+        std::string text;
+        for (const auto &v : values) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%X", (unsigned)(uint32_t)v.first);
+            text += (text.empty() ? "" : " ") + std::string(hex) + " " + v.second;
+        }
+        // A string constant of the class file holds at most 65535 bytes.
+        if (text.size() > 65535)
+            fail(g.first, "the enum group's names do not fit in one string constant of a class file");
+        texts += "        \"" + text + "\",\n";
+    }
+    return "// Generated by glgen from gl.xml; do not edit.\npackage tarvek;\n\n"
+           "/** The names of the GL's constants by the registry's enum groups, for tracing. */\n"
+           "final class GLConstantNames {\n" + fields +
+           "\n    // Per group, \"VALUE NAME ...\" in hexadecimal, values ascending as Java ints.\n"
+           "    private static final String[] TEXTS = {\n" + texts + "    };\n" + kConstantNamesCode;
+}
+
+} // namespace
+
 void emitModernLayers(const Catalogue &classic, const Catalogue &modern, const std::string &outDir)
 {
     std::vector<Native> keep;
@@ -685,13 +808,14 @@ void emitModernLayers(const Catalogue &classic, const Catalogue &modern, const s
         kQuoted + kIdentification;
     for (const LayerMethod &m : methods) {
         checking += modernCheckingMethod(m);
-        tracing += modernTracingMethod(m);
+        tracing += modernTracingMethod(m, modern.enumGroups);
     }
     checking.replace(checking.size() - 1, 1, "}\n");
     tracing.replace(tracing.size() - 1, 1, "}\n");
     writeFile(outDir + "/tests/GLCompatOverGLFunc.java", overGLFunc(methods));
     writeFile(outDir + "/java/tarvek/CheckingGLModern.java", checking);
     writeFile(outDir + "/java/tarvek/TracingGLModern.java", tracing);
+    writeFile(outDir + "/java/tarvek/GLConstantNames.java", constantNames(modern.enumGroups));
 }
 
 } // namespace glgen

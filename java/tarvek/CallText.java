@@ -38,6 +38,28 @@ final class CallText {
     }
 
     /**
+     * A GLenum by the name its group gives the value, in hexadecimal where the
+     * group has none.
+     *
+     * @param group the group, one of GLConstantNames' fields
+     */
+    CallText constant(String name, int value, int group) {
+        next(name).append(GLConstantNames.name(group, value));
+        return this;
+    }
+
+    /**
+     * A GLbitfield by the names its group gives its bits, joined by '|', the
+     * rest in hexadecimal.
+     *
+     * @param group the group, one of GLConstantNames' fields
+     */
+    CallText bits(String name, int value, int group) {
+        next(name).append(GLConstantNames.bits(group, value));
+        return this;
+    }
+
+    /**
      * A scalar as Java writes it; an array of any element type, or an array of
      * arrays, by its type, its length and its first elements (of an array of
      * arrays, their types and lengths).
