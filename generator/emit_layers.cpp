@@ -1,5 +1,7 @@
 // The layers that wrap any GLFunc: CheckingGL (GL errors and array lengths,
-// also those that depend on GL state) and TracingGL (every call printed).
+// also those that depend on GL state) and TracingGL (every call printed,
+// made with the modern layers, whose registry names its constants), and
+// CheckingGLModern and TracingGLModern, which wrap any GLCompat.
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -253,22 +255,6 @@ std::string checkingMethod(const Native &n)
     return out + "    }\n\n";
 }
 
-std::string tracingMethod(const Native &n)
-{
-    const Function &f = *n.f;
-    std::string out = "    @Override\n    public " + n.javaDeclaration() + " {\n        try {\n";
-    const std::string call = "gl." + f.name + "(" + javaArgs(f) + ")";
-    if (f.result == Result::Void) {
-        out += "            " + call + ";\n            out.println(" + callText(f) + ");\n";
-    } else {
-        std::string result = f.result == Result::String ? "quoted(result)" : "result";
-        out += "            " + n.javaResult() + " result = " + call + ";\n            out.println(" +
-               callText(f) + " + \" = \" + " + result + ");\n            return result;\n";
-    }
-    out += "        } catch (RuntimeException e) {\n            out.println(" + callText(f) +
-           " + \" threw \" + e);\n            throw e;\n        }\n    }\n\n";
-    return out;
-}
 
 // A GL constant in Java: its GLEnum name, or its value with the name beside it.
 const char *kCheckingHelpers = R"java(    // An integer GL state through the wrapped GL; 0 between glBegin and glEnd,
@@ -382,34 +368,10 @@ void emitLayers(const Catalogue &cat, const std::string &outDir)
         indented(mapValuesBody("long", "int[] order", "gl.glGetMapiv(target, GL_ORDER, order)", javaTableFunction)) +
         "    }\n\n" +
         kIdentification;
-    std::string tracing = std::string(kHeader) +
-        "import java.io.PrintStream;\n\n"
-        "/**\n"
-        " * A GL that prints every call of another on a stream, one line a call: the\n"
-        " * function, its arguments by name (arrays by their type, length and first\n"
-        " * elements, after the call so that what the GL wrote shows), and the result.\n"
-        " * A call that throws is printed with what it threw.\n"
-        " *\n"
-        " * <pre>{@code GLFunc gl = new TracingGL(new GLFuncKoxJNI(), System.err);}</pre>\n"
-        " */\n"
-        "public class TracingGL implements GLFunc {\n"
-        "    private final GLFunc gl;\n"
-        "    private final PrintStream out;\n\n"
-        "    /**\n     * Prints the calls made to the given GL.\n     *\n"
-        "     * @param gl the GL that makes the calls\n"
-        "     * @param out where each call is printed\n     */\n"
-        "    public TracingGL(GLFunc gl, PrintStream out) {\n"
-        "        this.gl = java.util.Objects.requireNonNull(gl, \"gl\");\n"
-        "        this.out = java.util.Objects.requireNonNull(out, \"out\");\n    }\n\n" +
-        kQuoted + kIdentification;
-    for (const Native &n : natives(cat)) {
+    for (const Native &n : natives(cat))
         checking += checkingMethod(n);
-        tracing += tracingMethod(n);
-    }
     checking.replace(checking.size() - 1, 1, "}\n");
-    tracing.replace(tracing.size() - 1, 1, "}\n");
     writeFile(outDir + "/java/tarvek/CheckingGL.java", checking);
-    writeFile(outDir + "/java/tarvek/TracingGL.java", tracing);
 }
 
 namespace {
@@ -520,6 +482,8 @@ std::string modernCheckingMethod(const LayerMethod &m)
     return out + "    }\n\n";
 }
 
+// A method of a tracing layer: the call, then its line with the result or
+// what it threw.
 std::string modernTracingMethod(const LayerMethod &m, const EnumGroups &groups)
 {
     const std::string call = callText(m.name, m.params, &groups);
@@ -744,6 +708,42 @@ std::string constantNames(const EnumGroups &groups)
 
 } // namespace
 
+namespace {
+
+// TracingGL.java: GLFunc's calls printed as TracingGLModern prints them.
+std::string classicTracing(const Catalogue &classic, const EnumGroups &groups)
+{
+    std::string tracing = std::string(kHeader) +
+        "import java.io.PrintStream;\n\n"
+        "/**\n"
+        " * A GL that prints every call of another on a stream, one line a call: the\n"
+        " * function, its arguments by name (arrays by their type, length and first\n"
+        " * elements, after the call so that what the GL wrote shows), and the result.\n"
+        " * A call that throws is printed with what it threw.\n"
+        " *\n"
+        " * <pre>{@code GLFunc gl = new TracingGL(new GLFuncKoxJNI(), System.err);}</pre>\n"
+        " */\n"
+        "public class TracingGL implements GLFunc {\n"
+        "    private final GLFunc gl;\n"
+        "    private final PrintStream out;\n\n"
+        "    /**\n     * Prints the calls made to the given GL.\n     *\n"
+        "     * @param gl the GL that makes the calls\n"
+        "     * @param out where each call is printed\n     */\n"
+        "    public TracingGL(GLFunc gl, PrintStream out) {\n"
+        "        this.gl = java.util.Objects.requireNonNull(gl, \"gl\");\n"
+        "        this.out = java.util.Objects.requireNonNull(out, \"out\");\n    }\n\n" +
+        kQuoted + kIdentification;
+    for (const Native &n : natives(classic)) {
+        std::vector<const Param *> params = allParams(*n.f);
+        LayerMethod m{n.javaDeclaration(), n.f->name, n.javaResult(), params, &n, true};
+        tracing += modernTracingMethod(m, groups);
+    }
+    tracing.replace(tracing.size() - 1, 1, "}\n");
+    return tracing;
+}
+
+} // namespace
+
 void emitModernLayers(const Catalogue &classic, const Catalogue &modern, const std::string &outDir)
 {
     std::vector<Native> keep;
@@ -816,6 +816,7 @@ void emitModernLayers(const Catalogue &classic, const Catalogue &modern, const s
     writeFile(outDir + "/java/tarvek/CheckingGLModern.java", checking);
     writeFile(outDir + "/java/tarvek/TracingGLModern.java", tracing);
     writeFile(outDir + "/java/tarvek/GLConstantNames.java", constantNames(modern.enumGroups));
+    writeFile(outDir + "/java/tarvek/TracingGL.java", classicTracing(classic, modern.enumGroups));
 }
 
 } // namespace glgen
