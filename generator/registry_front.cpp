@@ -66,15 +66,14 @@ bool named(const Param &p)
     return p.kind == Kind::Scalar && (p.glType == "GLenum" || p.glType == "GLbitfield") && !p.group.empty();
 }
 
-// The name a value of a group prints as, where several names of the group
-// share it: one of the 4.6 core profile, else one a gl version introduced,
-// else one without a vendor's suffix; then the latest version's (the name
-// the GL gave the value last); then the first in the registry.
+// Which of the names of one value in a group it prints as (the order
+// enumGroups states).
 class NameChoice {
 public:
     explicit NameChoice(const registry::Registry &reg)
     {
-        std::set<std::string> removed;
+        // Features in version order: a later one may require again what the
+        // core profile removed (GL_QUADS, for patches of quads, in 4.0).
         for (const registry::Feature &f : reg.features) {
             if (f.api != "gl")
                 continue;
@@ -89,10 +88,9 @@ public:
             }
             for (const registry::Requirement &r : f.removed)
                 if (r.profile == "core")
-                    removed.insert(r.enums.begin(), r.enums.end());
+                    for (const std::string &e : r.enums)
+                        core_.erase(e);
         }
-        for (const std::string &e : removed)
-            core_.erase(e);
         for (const registry::Extension &x : reg.extensions) {
             size_t start = x.name.find('_') + 1, end = x.name.find('_', start);
             if (start != 0 && end != std::string::npos)
@@ -123,42 +121,6 @@ private:
     std::set<std::string> core_;
     std::set<std::string> vendors_;
 };
-
-// The groups the catalogues' GLenum and GLbitfield parameters and results
-// name, each value with its chosen name; values wider than 32 bits are no
-// GLenum's. A group no enum of the gl API lists is left out.
-std::map<std::string, std::map<uint32_t, std::string>> enumGroups(const registry::Registry &reg,
-                                                                  const std::vector<const Catalogue *> &cats)
-{
-    std::set<std::string> wanted;
-    for (const Catalogue *cat : cats)
-        for (const Function &f : cat->functions) {
-            if (!f.resultGroup.empty())
-                wanted.insert(f.resultGroup);
-            for (const Param &p : f.params)
-                if (named(p))
-                    wanted.insert(p.group);
-        }
-    const NameChoice choice(reg);
-    std::map<std::string, std::map<uint32_t, std::pair<std::string, size_t>>> chosen;
-    for (size_t i = 0; i < reg.enums.size(); i++) {
-        const registry::Enum &e = reg.enums[i];
-        if ((!e.api.empty() && e.api != "gl") || e.type == "ull" || e.number > UINT32_MAX)
-            continue;
-        for (const std::string &g : e.groups) {
-            if (!wanted.count(g))
-                continue;
-            auto at = chosen[g].emplace((uint32_t)e.number, std::make_pair(e.name, i));
-            if (!at.second && choice.better(e.name, i, at.first->second.first, at.first->second.second))
-                at.first->second = {e.name, i};
-        }
-    }
-    std::map<std::string, std::map<uint32_t, std::string>> out;
-    for (const auto &g : chosen)
-        for (const auto &v : g.second)
-            out[g.first][v.first] = v.second.first;
-    return out;
-}
 
 int indexOf(const Function &f, const std::string &name)
 {
@@ -426,6 +388,39 @@ Catalogue readModern(const registry::Registry &reg, const std::string &registryP
                 fail(f.where, f.name + ": the directives make " + m.declaration() + ", which GLFunc lacks");
     }
     return cat;
+}
+
+std::map<std::string, std::map<uint32_t, std::string>> enumGroups(const registry::Registry &reg,
+                                                                  const std::vector<const Catalogue *> &cats)
+{
+    std::set<std::string> wanted;
+    for (const Catalogue *cat : cats)
+        for (const Function &f : cat->functions) {
+            if (!f.resultGroup.empty())
+                wanted.insert(f.resultGroup);
+            for (const Param &p : f.params)
+                if (named(p))
+                    wanted.insert(p.group);
+        }
+    const NameChoice choice(reg);
+    std::map<std::string, std::map<uint32_t, std::pair<std::string, size_t>>> chosen;
+    for (size_t i = 0; i < reg.enums.size(); i++) {
+        const registry::Enum &e = reg.enums[i];
+        if ((!e.api.empty() && e.api != "gl") || e.type == "ull" || e.number > UINT32_MAX)
+            continue;
+        for (const std::string &g : e.groups) {
+            if (!wanted.count(g))
+                continue;
+            auto at = chosen[g].emplace((uint32_t)e.number, std::make_pair(e.name, i));
+            if (!at.second && choice.better(e.name, i, at.first->second.first, at.first->second.second))
+                at.first->second = {e.name, i};
+        }
+    }
+    std::map<std::string, std::map<uint32_t, std::string>> out;
+    for (const auto &g : chosen)
+        for (const auto &v : g.second)
+            out[g.first][v.first] = v.second.first;
+    return out;
 }
 
 void addRegistryFacts(const registry::Registry &reg, Catalogue &classic)

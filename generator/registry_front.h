@@ -3,7 +3,10 @@
 #ifndef GLGEN_REGISTRY_FRONT_H
 #define GLGEN_REGISTRY_FRONT_H
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "model.h"
 #include "registry.h"
@@ -22,6 +25,16 @@ namespace glgen {
 // declaring them is the caller's to set.
 Catalogue readModern(const registry::Registry &reg, const std::string &registryPath, const Catalogue &classic,
                      const std::string &directivesPath);
+
+// The enum groups that the catalogues' GLenum and GLbitfield parameters and
+// results name, each value of the gl API's enums in them with the one name it
+// prints as: where names share a value, one of the 4.6 core profile, else one
+// a gl version introduced, else one without a vendor's suffix (a vendor: what
+// follows GL_ in an extension's name); then the latest version's (the name the
+// GL gave the value last); then the first in the registry. Values wider than
+// 32 bits are no GLenum's.
+std::map<std::string, std::map<uint32_t, std::string>> enumGroups(const registry::Registry &reg,
+                                                                  const std::vector<const Catalogue *> &cats);
 
 // Gives the classic catalogue's functions what the registry says of their
 // parameters (groups, classes, len) and of a GLenum result (its group), for
