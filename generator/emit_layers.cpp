@@ -255,7 +255,6 @@ std::string checkingMethod(const Native &n)
     return out + "    }\n\n";
 }
 
-
 // A GL constant in Java: its GLEnum name, or its value with the name beside it.
 const char *kCheckingHelpers = R"java(    // An integer GL state through the wrapped GL; 0 between glBegin and glEnd,
     // where the GL refuses queries and the calls that need the state alike.
@@ -484,7 +483,7 @@ std::string modernCheckingMethod(const LayerMethod &m)
 
 // A method of a tracing layer: the call, then its line with the result or
 // what it threw.
-std::string modernTracingMethod(const LayerMethod &m, const EnumGroups &groups)
+std::string tracingMethod(const LayerMethod &m, const EnumGroups &groups)
 {
     const std::string call = callText(m.name, m.params, &groups);
     std::string out = "    @Override\n    public " + m.declaration + " {\n        try {\n";
@@ -606,10 +605,6 @@ std::string overGLFunc(const std::vector<LayerMethod> &methods)
     return out;
 }
 
-} // namespace
-
-namespace {
-
 const char *kConstantNamesCode = R"java(
     // Per group, its values in ascending order and their names.
     private static final int[][] VALUES = new int[TEXTS.length][];
@@ -706,10 +701,6 @@ std::string constantNames(const EnumGroups &groups)
            "    private static final String[] TEXTS = {\n" + texts + "    };\n" + kConstantNamesCode;
 }
 
-} // namespace
-
-namespace {
-
 // TracingGL.java: GLFunc's calls printed as TracingGLModern prints them.
 std::string classicTracing(const Catalogue &classic, const EnumGroups &groups)
 {
@@ -736,7 +727,7 @@ std::string classicTracing(const Catalogue &classic, const EnumGroups &groups)
     for (const Native &n : natives(classic)) {
         std::vector<const Param *> params = allParams(*n.f);
         LayerMethod m{n.javaDeclaration(), n.f->name, n.javaResult(), params, &n, true};
-        tracing += modernTracingMethod(m, groups);
+        tracing += tracingMethod(m, groups);
     }
     tracing.replace(tracing.size() - 1, 1, "}\n");
     return tracing;
@@ -808,7 +799,7 @@ void emitModernLayers(const Catalogue &classic, const Catalogue &modern, const s
         kQuoted + kIdentification;
     for (const LayerMethod &m : methods) {
         checking += modernCheckingMethod(m);
-        tracing += modernTracingMethod(m, modern.enumGroups);
+        tracing += tracingMethod(m, modern.enumGroups);
     }
     checking.replace(checking.size() - 1, 1, "}\n");
     tracing.replace(tracing.size() - 1, 1, "}\n");
