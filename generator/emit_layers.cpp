@@ -606,20 +606,36 @@ std::string overGLFunc(const std::vector<LayerMethod> &methods)
 }
 
 const char *kConstantNamesCode = R"java(
-    // Per group, its values in ascending order and their names.
-    private static final int[][] VALUES = new int[TEXTS.length][];
-    private static final String[][] NAMES = new String[TEXTS.length][];
+    // One group's values in ascending order and their names; final fields, so
+    // that a group parsed by one thread is whole for any other that meets it.
+    private static final class Group {
+        final int[] values;
+        final String[] names;
 
-    static {
-        for (int g = 0; g < TEXTS.length; g++) {
-            String[] words = TEXTS[g].split(" ");
-            VALUES[g] = new int[words.length / 2];
-            NAMES[g] = new String[words.length / 2];
-            for (int i = 0; i < words.length / 2; i++) {
-                VALUES[g][i] = Integer.parseUnsignedInt(words[2 * i], 16);
-                NAMES[g][i] = words[2 * i + 1];
+        Group(String text) {
+            String[] words = text.split(" ");
+            values = new int[words.length / 2];
+            names = new String[words.length / 2];
+            for (int i = 0; i < values.length; i++) {
+                values[i] = Integer.parseUnsignedInt(words[2 * i], 16);
+                names[i] = words[2 * i + 1];
             }
         }
+
+        String name(int value) {
+            int at = java.util.Arrays.binarySearch(values, value);
+            return at >= 0 ? names[at] : null;
+        }
+    }
+
+    // Parsed when first named; two threads may both parse one, alike.
+    private static final Group[] GROUPS = new Group[TEXTS.length];
+
+    private static Group group(int group) {
+        Group g = GROUPS[group];
+        if (g == null)
+            GROUPS[group] = g = new Group(TEXTS[group]);
+        return g;
     }
 
     private GLConstantNames() {
@@ -633,8 +649,8 @@ const char *kConstantNamesCode = R"java(
      * @return the name the group has for it, or the value in hexadecimal
      */
     static String name(int group, int value) {
-        int at = java.util.Arrays.binarySearch(VALUES[group], value);
-        return at >= 0 ? NAMES[group][at] : CallText.hex(value);
+        String name = group(group).name(value);
+        return name != null ? name : CallText.hex(value);
     }
 
     /**
@@ -647,17 +663,18 @@ const char *kConstantNamesCode = R"java(
      * @return the names, or the value in hexadecimal where the group names none of its bits
      */
     static String bits(int group, int value) {
-        int at = java.util.Arrays.binarySearch(VALUES[group], value);
-        if (at >= 0)
-            return NAMES[group][at];
+        Group g = group(group);
+        String whole = g.name(value);
+        if (whole != null)
+            return whole;
         StringBuilder s = new StringBuilder();
         int rest = value;
         for (int left = value; left != 0; left &= left - 1) {
             int bit = Integer.lowestOneBit(left);
-            int i = java.util.Arrays.binarySearch(VALUES[group], bit);
-            if (i < 0)
+            String name = g.name(bit);
+            if (name == null)
                 continue;
-            s.append(s.length() == 0 ? "" : "|").append(NAMES[group][i]);
+            s.append(s.length() == 0 ? "" : "|").append(name);
             rest &= ~bit;
         }
         if (s.length() == 0)
@@ -671,7 +688,7 @@ const char *kConstantNamesCode = R"java(
 
 // GLConstantNames.java: one field a group, its index, and one string a group
 // of "VALUE NAME" pairs in hexadecimal, in the order Java sorts int values,
-// parsed when tracing first names a constant. Strings keep the tables out of
+// parsed when tracing first names a constant of the group. Strings keep the tables out of
 // the class initializer's code, which the class file limits to 64 KB.
 std::string constantNames(const EnumGroups &groups)
 {
