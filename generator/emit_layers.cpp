@@ -1,5 +1,10 @@
 // The layers that wrap any GLFunc: CheckingGL (GL errors and array lengths,
-// also those that depend on GL state) and TracingGL (every call printed).
+// also those that depend on GL state) and TracingGL (every call printed,
+// made with the modern layers, whose registry names its constants), and
+// CheckingGLModern and TracingGLModern, which wrap any GLCompat.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <set>
 
 #include "emitters.h"
@@ -130,8 +135,22 @@ std::string javaArgs(const Function &f)
     return javaArgs(allParams(f));
 }
 
-// new CallText("glX").arg("a", a)...: the call as people read it.
-std::string callText(const std::string &name, const std::vector<const Param *> &params)
+using EnumGroups = std::map<std::string, std::map<uint32_t, std::string>>;
+
+// The field of GLConstantNames that stands for a GLenum or GLbitfield of
+// this group, or nothing where the group names no constants.
+std::string groupField(const EnumGroups *groups, const std::string &group)
+{
+    if (!groups || !groups->count(group))
+        return "";
+    return "GLConstantNames." + group;
+}
+
+// new CallText("glX").arg("a", a)...: the call as people read it; with
+// groups, a GLenum of a named group by its constant's name and a GLbitfield
+// by its bits' names.
+std::string callText(const std::string &name, const std::vector<const Param *> &params,
+                     const EnumGroups *groups = nullptr)
 {
     std::string out = "new CallText(\"" + name + "\")";
     for (const Param *pp : params) {
@@ -139,7 +158,11 @@ std::string callText(const std::string &name, const std::vector<const Param *> &
         std::string value = p.javaName;
         std::string method = "arg";
         if (p.kind == Kind::Scalar) {
-            if (p.glType == "GLenum" || p.glType == "GLbitfield")
+            const std::string field = groupField(groups, p.group);
+            if ((p.glType == "GLenum" || p.glType == "GLbitfield") && !field.empty()) {
+                method = p.glType == "GLenum" ? "constant" : "bits";
+                value += ", " + field;
+            } else if (p.glType == "GLenum" || p.glType == "GLbitfield")
                 method = "hex";
             else if (p.glType == "GLubyte")
                 value = "Byte.toUnsignedInt(" + value + ")";
@@ -233,23 +256,6 @@ std::string checkingMethod(const Native &n)
     if (f.result != Result::Void)
         out += "        return result;\n";
     return out + "    }\n\n";
-}
-
-std::string tracingMethod(const Native &n)
-{
-    const Function &f = *n.f;
-    std::string out = "    @Override\n    public " + n.javaDeclaration() + " {\n        try {\n";
-    const std::string call = "gl." + f.name + "(" + javaArgs(f) + ")";
-    if (f.result == Result::Void) {
-        out += "            " + call + ";\n            out.println(" + callText(f) + ");\n";
-    } else {
-        std::string result = f.result == Result::String ? "quoted(result)" : "result";
-        out += "            " + n.javaResult() + " result = " + call + ";\n            out.println(" +
-               callText(f) + " + \" = \" + " + result + ");\n            return result;\n";
-    }
-    out += "        } catch (RuntimeException e) {\n            out.println(" + callText(f) +
-           " + \" threw \" + e);\n            throw e;\n        }\n    }\n\n";
-    return out;
 }
 
 // A GL constant in Java: its GLEnum name, or its value with the name beside it.
@@ -364,34 +370,10 @@ void emitLayers(const Catalogue &cat, const std::string &outDir)
         indented(mapValuesBody("long", "int[] order", "gl.glGetMapiv(target, GL_ORDER, order)", javaTableFunction)) +
         "    }\n\n" +
         kIdentification;
-    std::string tracing = std::string(kHeader) +
-        "import java.io.PrintStream;\n\n"
-        "/**\n"
-        " * A GL that prints every call of another on a stream, one line a call: the\n"
-        " * function, its arguments by name (arrays by their type, length and first\n"
-        " * elements, after the call so that what the GL wrote shows), and the result.\n"
-        " * A call that throws is printed with what it threw.\n"
-        " *\n"
-        " * <pre>{@code GLFunc gl = new TracingGL(new GLFuncKoxJNI(), System.err);}</pre>\n"
-        " */\n"
-        "public class TracingGL implements GLFunc {\n"
-        "    private final GLFunc gl;\n"
-        "    private final PrintStream out;\n\n"
-        "    /**\n     * Prints the calls made to the given GL.\n     *\n"
-        "     * @param gl the GL that makes the calls\n"
-        "     * @param out where each call is printed\n     */\n"
-        "    public TracingGL(GLFunc gl, PrintStream out) {\n"
-        "        this.gl = java.util.Objects.requireNonNull(gl, \"gl\");\n"
-        "        this.out = java.util.Objects.requireNonNull(out, \"out\");\n    }\n\n" +
-        kQuoted + kIdentification;
-    for (const Native &n : natives(cat)) {
+    for (const Native &n : natives(cat))
         checking += checkingMethod(n);
-        tracing += tracingMethod(n);
-    }
     checking.replace(checking.size() - 1, 1, "}\n");
-    tracing.replace(tracing.size() - 1, 1, "}\n");
     writeFile(outDir + "/java/tarvek/CheckingGL.java", checking);
-    writeFile(outDir + "/java/tarvek/TracingGL.java", tracing);
 }
 
 namespace {
@@ -508,15 +490,20 @@ std::string modernCheckingMethod(const LayerMethod &m)
     return out + "    }\n\n";
 }
 
-std::string modernTracingMethod(const LayerMethod &m)
+// A method of a tracing layer: the call, then its line with the result or
+// what it threw.
+std::string tracingMethod(const LayerMethod &m, const EnumGroups &groups)
 {
-    const std::string call = callText(m.name, m.params);
+    const std::string call = callText(m.name, m.params, &groups);
     std::string out = "    @Override\n    public " + m.declaration + " {\n        try {\n";
     const std::string glCall = modernCall(m);
     if (m.result == "void") {
         out += "            " + glCall + ";\n            out.println(" + call + ");\n";
     } else {
-        std::string result = m.result == "String" ? "quoted(result)" : "result";
+        const std::string field = groupField(&groups, m.native->f->resultGroup);
+        std::string result = m.result == "String" ? "quoted(result)"
+                             : field.empty()      ? "result"
+                                                  : "GLConstantNames.name(" + field + ", result)";
         out += "            " + m.result + " result = " + glCall + ";\n            out.println(" + call +
                " + \" = \" + " + result + ");\n            return result;\n";
     }
@@ -627,6 +614,160 @@ std::string overGLFunc(const std::vector<LayerMethod> &methods)
     return out;
 }
 
+// The class's code; names from java.lang are written whole where a group's
+// field of the same name (gl.xml may add any) would hide them.
+const char *kConstantNamesCode = R"java(
+    // One group's values in ascending order and their names; final fields, so
+    // that a group parsed by one thread is whole for any other that meets it.
+    private static final class Group {
+        final int[] values;
+        final String[] names;
+
+        Group(String text) {
+            String[] words = text.split(" ");
+            values = new int[words.length / 2];
+            names = new String[words.length / 2];
+            for (int i = 0; i < values.length; i++) {
+                values[i] = java.lang.Integer.parseUnsignedInt(words[2 * i], 16);
+                names[i] = words[2 * i + 1];
+            }
+        }
+
+        String name(int value) {
+            int at = java.util.Arrays.binarySearch(values, value);
+            return at >= 0 ? names[at] : null;
+        }
+    }
+
+    // Parsed when first named; two threads may both parse one, alike.
+    private static final Group[] GROUPS = new Group[TEXTS.length];
+
+    private static Group group(int group) {
+        Group g = GROUPS[group];
+        if (g == null)
+            GROUPS[group] = g = new Group(TEXTS[group]);
+        return g;
+    }
+
+    private GLConstantNames() {
+    }
+
+    /**
+     * A value of a GLenum by its constant's name.
+     *
+     * @param group one of the groups above
+     * @param value the value
+     * @return the name the group has for it, or the value in hexadecimal
+     */
+    static String name(int group, int value) {
+        String name = group(group).name(value);
+        return name != null ? name : CallText.hex(value);
+    }
+
+    /**
+     * A GLbitfield by the names of its bits, lowest first, joined by '|'; bits
+     * the group does not name follow in hexadecimal. A value the group names
+     * as a whole (GL_ALL_BARRIER_BITS) is that name.
+     *
+     * @param group one of the groups above
+     * @param value the bits
+     * @return the names, or the value in hexadecimal where the group names none of its bits
+     */
+    static String bits(int group, int value) {
+        Group g = group(group);
+        String whole = g.name(value);
+        if (whole != null)
+            return whole;
+        StringBuilder s = new StringBuilder();
+        int rest = value;
+        for (int left = value; left != 0; left &= left - 1) {
+            int bit = java.lang.Integer.lowestOneBit(left);
+            String name = g.name(bit);
+            if (name == null)
+                continue;
+            s.append(s.length() == 0 ? "" : "|").append(name);
+            rest &= ~bit;
+        }
+        if (s.length() == 0)
+            return CallText.hex(value);
+        if (rest != 0)
+            s.append('|').append(CallText.hex(rest));
+        return s.toString();
+    }
+}
+)java";
+
+// GLConstantNames.java: one field a group, its index, and one string a group
+// of "VALUE NAME" pairs in hexadecimal, in the order Java sorts int values,
+// parsed when tracing first names a constant of the group. Strings keep the tables out of
+// the class initializer's code, which the class file limits to 64 KB.
+std::string constantNames(const EnumGroups &groups)
+{
+    std::string fields, texts;
+    int index = 0;
+    for (const auto &g : groups) {
+        // A group's name is its field's: it must be one, and none of the class's own.
+        const std::string &name = g.first;
+        bool identifier = !name.empty() && !std::isdigit((unsigned char)name[0]);
+        for (char c : name)
+            identifier = identifier && (std::isalnum((unsigned char)c) || c == '_');
+        if (!identifier || name == "TEXTS" || name == "GROUPS" || name == "CallText" || name == "java")
+            fail("gl.xml", "the enum group " + name + " cannot be a field of GLConstantNames");
+        fields += "    static final int " + name + " = " + std::to_string(index++) + ";\n";
+        std::vector<std::pair<int32_t, std::string>> values;
+        for (const auto &v : g.second)
+            values.push_back({(int32_t)v.first, v.second});
+        std::sort(values.begin(), values.end());
+        std::string text;
+        for (const auto &v : values) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%X", (unsigned)(uint32_t)v.first);
+            text += (text.empty() ? "" : " ") + std::string(hex) + " " + v.second;
+        }
+        // A string constant of the class file holds at most 65535 bytes.
+        if (text.size() > 65535)
+            fail("gl.xml", "the names of the enum group " + name + " do not fit in one string constant of a class file");
+        texts += "        \"" + text + "\",\n";
+    }
+    return "// Generated by glgen from gl.xml; do not edit.\npackage tarvek;\n\n"
+           "/** The names of the GL's constants by the registry's enum groups, for tracing. */\n"
+           "final class GLConstantNames {\n" + fields +
+           "\n    // Per group, \"VALUE NAME ...\" in hexadecimal, values ascending as Java ints.\n"
+           "    private static final String[] TEXTS = {\n" + texts + "    };\n" + kConstantNamesCode;
+}
+
+// TracingGL.java: GLFunc's calls printed as TracingGLModern prints them.
+std::string classicTracing(const Catalogue &classic, const EnumGroups &groups)
+{
+    std::string tracing = std::string(kHeader) +
+        "import java.io.PrintStream;\n\n"
+        "/**\n"
+        " * A GL that prints every call of another on a stream, one line a call: the\n"
+        " * function, its arguments by name (arrays by their type, length and first\n"
+        " * elements, after the call so that what the GL wrote shows), and the result.\n"
+        " * A call that throws is printed with what it threw.\n"
+        " *\n"
+        " * <pre>{@code GLFunc gl = new TracingGL(new GLFuncKoxJNI(), System.err);}</pre>\n"
+        " */\n"
+        "public class TracingGL implements GLFunc {\n"
+        "    private final GLFunc gl;\n"
+        "    private final PrintStream out;\n\n"
+        "    /**\n     * Prints the calls made to the given GL.\n     *\n"
+        "     * @param gl the GL that makes the calls\n"
+        "     * @param out where each call is printed\n     */\n"
+        "    public TracingGL(GLFunc gl, PrintStream out) {\n"
+        "        this.gl = java.util.Objects.requireNonNull(gl, \"gl\");\n"
+        "        this.out = java.util.Objects.requireNonNull(out, \"out\");\n    }\n\n" +
+        kQuoted + kIdentification;
+    for (const Native &n : natives(classic)) {
+        std::vector<const Param *> params = allParams(*n.f);
+        LayerMethod m{n.javaDeclaration(), n.f->name, n.javaResult(), params, &n, true};
+        tracing += tracingMethod(m, groups);
+    }
+    tracing.replace(tracing.size() - 1, 1, "}\n");
+    return tracing;
+}
+
 } // namespace
 
 void emitModernLayers(const Catalogue &classic, const Catalogue &modern, const std::string &outDir)
@@ -693,13 +834,15 @@ void emitModernLayers(const Catalogue &classic, const Catalogue &modern, const s
         kQuoted + kIdentification;
     for (const LayerMethod &m : methods) {
         checking += modernCheckingMethod(m);
-        tracing += modernTracingMethod(m);
+        tracing += tracingMethod(m, modern.enumGroups);
     }
     checking.replace(checking.size() - 1, 1, "}\n");
     tracing.replace(tracing.size() - 1, 1, "}\n");
     writeFile(outDir + "/tests/GLCompatOverGLFunc.java", overGLFunc(methods));
     writeFile(outDir + "/java/tarvek/CheckingGLModern.java", checking);
     writeFile(outDir + "/java/tarvek/TracingGLModern.java", tracing);
+    writeFile(outDir + "/java/tarvek/GLConstantNames.java", constantNames(modern.enumGroups));
+    writeFile(outDir + "/java/tarvek/TracingGL.java", classicTracing(classic, modern.enumGroups));
 }
 
 } // namespace glgen

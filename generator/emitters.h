@@ -25,9 +25,11 @@ void emitJava(const Catalogue &cat, const std::string &outDir);
 // OUT/tests/GLNativeTable.java and OUT/tests/gl_standin.cpp: every native as a
 // row of arguments, and a GL that records what it receives.
 void emitTestTable(const Catalogue &cat, const std::string &outDir);
-// OUT/java/tarvek/CheckingGL.java and TracingGL.java: GLFuncs that wrap another.
+// OUT/java/tarvek/CheckingGL.java: a GLFunc that checks another.
 void emitLayers(const Catalogue &cat, const std::string &outDir);
-// OUT/java/tarvek/{CheckingGLModern,TracingGLModern}.java: the layers of GLCompat.
+// OUT/java/tarvek/{CheckingGLModern,TracingGLModern}.java: the layers of
+// GLCompat; TracingGL.java, GLFunc's; GLConstantNames.java, the names they
+// print GLenum and GLbitfield values by (the modern catalogue's enumGroups).
 void emitModernLayers(const Catalogue &classic, const Catalogue &modern, const std::string &outDir);
 // OUT/tarvek_pixel_layout.h and OUT/java/tarvek/PixelLayout.java: the pixel
 // tables and the size of an image under the pixel-store state.

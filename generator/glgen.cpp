@@ -5,13 +5,13 @@
 //   glgen gl CATALOGUE INCLUDE_DIR OUT_DIR
 //       OUT_DIR/{OpenGL_KoxJNI_dynfuncs.cpp,gl_counts.h,gl_header_proof.cpp,gl_exports.txt,
 //       tarvek_pixel_layout.h},
-//       OUT_DIR/java/tarvek/{GLEnum,GLFunc,GLFuncKoxJNI,CheckingGL,TracingGL,PixelLayout}.java and
+//       OUT_DIR/java/tarvek/{GLEnum,GLFunc,GLFuncKoxJNI,CheckingGL,PixelLayout}.java and
 //       OUT_DIR/tests/{GLNativeTable.java,gl_standin.cpp}
 //   glgen modern GL_XML DIRECTIVES CATALOGUE INCLUDE_DIR OUT_DIR
 //       the registry's commands (with the catalogue's core ones) under the directives:
 //       OUT_DIR/{gl_modern_header_proof.cpp,GLModernKoxJNI_natives.cpp,gl_modern_exports.txt},
 //       OUT_DIR/java/tarvek/{GLCore,GLCompat,GLModernEnum,GLModernKoxJNI}.java,
-//       OUT_DIR/java/tarvek/{CheckingGLModern,TracingGLModern}.java and
+//       OUT_DIR/java/tarvek/{CheckingGLModern,TracingGLModern,TracingGL,GLConstantNames}.java and
 //       OUT_DIR/tests/{GLModernNativeTable.java,gl_modern_standin.cpp,GLCompatOverGLFunc.java}
 //   glgen glu-constants GLU_HEADER OUT_DIR
 //       OUT_DIR/java/tarvek/GLUEnum.java
@@ -75,6 +75,7 @@ int main(int argc, char **argv)
         }
         Catalogue classic = readCatalogue(args[3], args[4]);
         classic.javaClass = "tarvek/GLFuncKoxJNI";
+        addRegistryFacts(reg, classic);
         Catalogue modern = readModern(reg, args[1], classic, args[2]);
         modern.javaClass = "tarvek/GLModernKoxJNI";
         const std::string &out = args[5];

@@ -5,6 +5,7 @@
 #define GLGEN_MODEL_H
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -135,6 +136,7 @@ struct Function {
     std::string group;
     std::string returnType;
     Result result = Result::Void;
+    std::string resultGroup;  // the registry's enum group of a GLenum result (empty: none)
     std::vector<Param> params;
     bool linked = false;
     bool hand = false;
@@ -228,6 +230,9 @@ struct Catalogue {
     // The pixel layout's tables, and the values of the names they list.
     std::map<std::string, PnameTable> pixelTables;
     std::map<std::string, std::string> pixelValues;
+    // The registry's enum groups that a GLenum or GLbitfield parameter or
+    // result names: each value of the group with the one name it prints as.
+    std::map<std::string, std::map<uint32_t, std::string>> enumGroups;
 };
 
 // How a native takes its pointer parameters (Array, UntypedArrayOfArrays and

@@ -1,6 +1,7 @@
 #include "registry_front.h"
 
 #include <set>
+#include <tuple>
 
 #include "catalogue_reader.h"
 #include "text_files.h"
@@ -39,6 +40,88 @@ void setRegistryFacts(Param &p, const registry::Param &r)
     p.len = r.len;
 }
 
+// A GLenum's values are named by a group; other results' groups ("Boolean",
+// "sync") name no constants.
+void setResultGroup(Function &f, const registry::Command &c)
+{
+    if (c.result.pointers() == 0 && c.result.base == "GLenum")
+        f.resultGroup = c.resultGroup;
+}
+
+// The registry's facts of a function the classic catalogue declares. Its
+// parameters are the registry's in order (the header proof holds both
+// prototypes to the GL headers) though some are named otherwise (gl.h's
+// glDrawBuffer(mode), the registry's buf); of other counts, by name.
+void setRegistryFacts(Function &f, const registry::Command &c)
+{
+    const bool inOrder = f.params.size() == c.params.size();
+    for (size_t i = 0; i < f.params.size(); i++)
+        if (const registry::Param *r = inOrder ? &c.params[i] : c.param(f.params[i].name))
+            setRegistryFacts(f.params[i], *r);
+    setResultGroup(f, c);
+}
+
+bool named(const Param &p)
+{
+    return p.kind == Kind::Scalar && (p.glType == "GLenum" || p.glType == "GLbitfield") && !p.group.empty();
+}
+
+// Which of the names of one value in a group it prints as (the order
+// enumGroups states).
+class NameChoice {
+public:
+    explicit NameChoice(const registry::Registry &reg)
+    {
+        // Features in version order: a later one may require again what the
+        // core profile removed (GL_QUADS, for patches of quads, in 4.0).
+        for (const registry::Feature &f : reg.features) {
+            if (f.api != "gl")
+                continue;
+            for (const registry::Requirement &r : f.required) {
+                if (!r.api.empty() && r.api != "gl")
+                    continue;
+                for (const std::string &e : r.enums) {
+                    introduced_.emplace(e, f.number);
+                    if (r.profile != "compatibility")
+                        core_.insert(e);
+                }
+            }
+            for (const registry::Requirement &r : f.removed)
+                if (r.profile == "core")
+                    for (const std::string &e : r.enums)
+                        core_.erase(e);
+        }
+        for (const registry::Extension &x : reg.extensions) {
+            size_t start = x.name.find('_') + 1, end = x.name.find('_', start);
+            if (start != 0 && end != std::string::npos)
+                vendors_.insert(x.name.substr(start, end - start));
+        }
+    }
+
+    // Whether a is the better name of the two; order: its place in the registry.
+    bool better(const std::string &a, size_t aOrder, const std::string &b, size_t bOrder) const
+    {
+        auto rank = [this](const std::string &name, size_t order) {
+            auto v = introduced_.find(name);
+            registry::Version version = v == introduced_.end() ? registry::Version{} : v->second;
+            return std::make_tuple(!core_.count(name), v == introduced_.end(), suffixed(name),
+                                   -version.major, -version.minor, order);
+        };
+        return rank(a, aOrder) < rank(b, bOrder);
+    }
+
+private:
+    bool suffixed(const std::string &name) const
+    {
+        size_t at = name.rfind('_');
+        return at != std::string::npos && vendors_.count(name.substr(at + 1));
+    }
+
+    std::map<std::string, registry::Version> introduced_;  // the first gl version requiring it
+    std::set<std::string> core_;
+    std::set<std::string> vendors_;
+};
+
 int indexOf(const Function &f, const std::string &name)
 {
     for (size_t i = 0; i < f.params.size(); i++)
@@ -69,6 +152,7 @@ public:
         setVersions(f, a);
         f.returnType = c.result.text;
         f.result = result(c);
+        setResultGroup(f, c);
         for (const registry::Param &r : c.params)
             f.params.push_back(param(f, r));
         return f;
@@ -237,10 +321,7 @@ Catalogue readModern(const registry::Registry &reg, const std::string &registryP
         Function copy = f;
         copy.classic = true;
         setVersions(copy, it->second);
-        const registry::Command *c = reg.command(f.name);
-        for (Param &p : copy.params)
-            if (const registry::Param *r = c->param(p.name))
-                setRegistryFacts(p, *r);
+        setRegistryFacts(copy, *reg.command(f.name));
         cat.functions.push_back(copy);
     }
     for (const auto &entry : gl) {
@@ -293,6 +374,7 @@ Catalogue readModern(const registry::Registry &reg, const std::string &registryP
         fail(refused[0].first, refused[0].second);
     cat.functions = kept;
     checkCounts(cat);
+    cat.enumGroups = enumGroups(reg, {&cat, &classic});
     // GLCompat extends GLCore and GLFunc: a classic entry point's array forms
     // must stay GLFunc's methods, whatever the directives add.
     std::map<std::string, std::set<std::string>> classicForms;
@@ -306,6 +388,46 @@ Catalogue readModern(const registry::Registry &reg, const std::string &registryP
                 fail(f.where, f.name + ": the directives make " + m.declaration() + ", which GLFunc lacks");
     }
     return cat;
+}
+
+std::map<std::string, std::map<uint32_t, std::string>> enumGroups(const registry::Registry &reg,
+                                                                  const std::vector<const Catalogue *> &cats)
+{
+    std::set<std::string> wanted;
+    for (const Catalogue *cat : cats)
+        for (const Function &f : cat->functions) {
+            if (!f.resultGroup.empty())
+                wanted.insert(f.resultGroup);
+            for (const Param &p : f.params)
+                if (named(p))
+                    wanted.insert(p.group);
+        }
+    const NameChoice choice(reg);
+    std::map<std::string, std::map<uint32_t, std::pair<std::string, size_t>>> chosen;
+    for (size_t i = 0; i < reg.enums.size(); i++) {
+        const registry::Enum &e = reg.enums[i];
+        if ((!e.api.empty() && e.api != "gl") || e.type == "ull" || e.number > UINT32_MAX)
+            continue;
+        for (const std::string &g : e.groups) {
+            if (!wanted.count(g))
+                continue;
+            auto at = chosen[g].emplace((uint32_t)e.number, std::make_pair(e.name, i));
+            if (!at.second && choice.better(e.name, i, at.first->second.first, at.first->second.second))
+                at.first->second = {e.name, i};
+        }
+    }
+    std::map<std::string, std::map<uint32_t, std::string>> out;
+    for (const auto &g : chosen)
+        for (const auto &v : g.second)
+            out[g.first][v.first] = v.second.first;
+    return out;
+}
+
+void addRegistryFacts(const registry::Registry &reg, Catalogue &classic)
+{
+    for (Function &f : classic.functions)
+        if (const registry::Command *c = reg.command(f.name))
+            setRegistryFacts(f, *c);
 }
 
 Constants modernConstants(const registry::Registry &reg, const Catalogue &modern, const Catalogue &classic)

@@ -38,6 +38,28 @@ final class CallText {
     }
 
     /**
+     * A GLenum by the name its group gives the value, in hexadecimal where the
+     * group has none.
+     *
+     * @param group the group, one of GLConstantNames' fields
+     */
+    CallText constant(String name, int value, int group) {
+        next(name).append(GLConstantNames.name(group, value));
+        return this;
+    }
+
+    /**
+     * A GLbitfield by the names its group gives its bits, joined by '|', the
+     * rest in hexadecimal.
+     *
+     * @param group the group, one of GLConstantNames' fields
+     */
+    CallText bits(String name, int value, int group) {
+        next(name).append(GLConstantNames.bits(group, value));
+        return this;
+    }
+
+    /**
      * A scalar as Java writes it; an array of any element type, or an array of
      * arrays, by its type, its length and its first elements (of an array of
      * arrays, their types and lengths).
@@ -101,23 +123,13 @@ final class CallText {
     }
 
     /**
-     * The name of a GL error code, as the GL headers spell it.
+     * The name of a GL error code, by the registry's group of glGetError's result.
      *
      * @param error what glGetError answered
-     * @return the name, or "GL error 0x..." for a code the GL headers do not name
+     * @return the name, or "GL error 0x..." for a code the group does not name
      */
     static String errorName(int error) {
-        switch (error) {
-        case GLEnum.GL_NO_ERROR: return "GL_NO_ERROR";
-        case GLEnum.GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-        case GLEnum.GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-        case GLEnum.GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-        case GLEnum.GL_STACK_OVERFLOW: return "GL_STACK_OVERFLOW";
-        case GLEnum.GL_STACK_UNDERFLOW: return "GL_STACK_UNDERFLOW";
-        case GLEnum.GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-        case GLEnum.GL_TABLE_TOO_LARGE: return "GL_TABLE_TOO_LARGE";
-        case 0x0506: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-        default: return "GL error " + hex(error);
-        }
+        String name = GLConstantNames.name(GLConstantNames.ErrorCode, error);
+        return name.startsWith("GL_") ? name : "GL error " + name;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "catalogue_reader.h"
 #include "registry_front.h"
+#include "xml_reader.h"
 
 using namespace glgen;
 
@@ -267,6 +268,94 @@ TEST_F(Modern, ParametersCarryTheRegistrysGroupAndClass)
     EXPECT_EQ(param(f, "program").objectClass, "program");
     EXPECT_EQ(param(f, "pname").group, "ProgramPropertyARB");
     EXPECT_EQ(param(must("glTexImage2D"), "target").group, "TextureTarget");
+}
+
+TEST_F(Modern, ClassicFunctionsTakeTheRegistrysFactsByPosition)
+{
+    Catalogue classic = *classic_;
+    addRegistryFacts(*reg_, classic);
+    auto find = [&](const std::string &name) -> const Function & {
+        for (const Function &f : classic.functions)
+            if (f.name == name)
+                return f;
+        throw std::runtime_error(name + " is not in the classic catalogue");
+    };
+    // gl.h names it mode, the registry buf.
+    EXPECT_EQ(find("glDrawBuffer").params.at(0).group, "DrawBufferMode");
+    EXPECT_EQ(find("glBegin").params.at(0).group, "PrimitiveType");
+    EXPECT_EQ(find("glGetError").resultGroup, "ErrorCode");
+    // A GLboolean's group names no constants.
+    EXPECT_EQ(find("glIsEnabled").resultGroup, "");
+}
+
+// The names of a value that several names of a group share, by a registry of
+// their versions, profiles and extensions.
+TEST(EnumGroups, OneNameAValueByProfileVersionAndSuffix)
+{
+    const char *doc =
+        "<registry><enums>\n"
+        "<enum value=\"0x1\" name=\"GL_A_EXT\" group=\"G\"/>"
+        "<enum value=\"0x1\" name=\"GL_B\" group=\"G\"/>"
+        "<enum value=\"0x1\" name=\"GL_C\" group=\"G,M\"/>\n"
+        "<enum value=\"0x2\" name=\"GL_P\" group=\"G\"/>"
+        "<enum value=\"0x2\" name=\"GL_P2\" group=\"G\"/>\n"
+        "<enum value=\"0x3\" name=\"GL_Q\" group=\"G\"/>"
+        "<enum value=\"0x3\" name=\"GL_R\" group=\"G\"/>\n"
+        "<enum value=\"0x4\" name=\"GL_S_ARB\" group=\"G\"/>"
+        "<enum value=\"0x4\" name=\"GL_S_EXT\" group=\"G\"/>"
+        "<enum value=\"0x4\" name=\"GL_S\" group=\"G\"/>\n"
+        "<enum value=\"0x5\" name=\"GL_U_ARB\" group=\"G\"/>"
+        "<enum value=\"0x5\" name=\"GL_U_EXT\" group=\"G\"/>\n"
+        "<enum value=\"0x6\" name=\"GL_ES_ONLY\" group=\"G\" api=\"gles2\"/>"
+        "<enum value=\"0x100000000\" name=\"GL_WIDE\" group=\"G\" type=\"ull\"/>"
+        "<enum value=\"0x0\" name=\"GL_OK\" group=\"S\"/>"
+        "<enum value=\"0x7\" name=\"GL_ELSEWHERE\" group=\"H\"/>\n"
+        "</enums>\n"
+        "<feature api=\"gl\" name=\"GL_VERSION_1_0\" number=\"1.0\"><require>"
+        "<enum name=\"GL_B\"/><enum name=\"GL_P\"/><enum name=\"GL_Q\"/><enum name=\"GL_OK\"/>"
+        "</require></feature>\n"
+        "<feature api=\"gl\" name=\"GL_VERSION_1_2\" number=\"1.2\"><require>"
+        "<enum name=\"GL_C\"/><enum name=\"GL_P2\"/></require>"
+        "<require profile=\"compatibility\"><enum name=\"GL_R\"/></require></feature>\n"
+        "<feature api=\"gl\" name=\"GL_VERSION_3_2\" number=\"3.2\"><remove profile=\"core\">"
+        "<enum name=\"GL_B\"/><enum name=\"GL_Q\"/></remove></feature>\n"
+        "<feature api=\"gl\" name=\"GL_VERSION_4_0\" number=\"4.0\"><require>"
+        "<enum name=\"GL_Q\"/></require></feature>\n"
+        "<extensions><extension name=\"GL_EXT_one\" supported=\"gl\"/>"
+        "<extension name=\"GL_ARB_two\" supported=\"gl\"/></extensions>\n"
+        "</registry>\n";
+    registry::Registry reg = registry::read(xml::parse(doc, "fixture"), "fixture");
+    Catalogue cat;
+    Function f;
+    f.name = "glF";
+    f.resultGroup = "S";
+    for (const char *group : {"G", "M", "Unlisted"}) {
+        Param p;
+        p.name = group;
+        p.glType = "GLenum";
+        p.group = group;
+        f.params.push_back(p);
+    }
+    Param array;  // an array's group names nothing to print
+    array.kind = Kind::Array;
+    array.glType = "GLenum";
+    array.group = "H";
+    f.params.push_back(array);
+    cat.functions.push_back(f);
+
+    const auto groups = enumGroups(reg, {&cat});
+    const std::map<uint32_t, std::string> g = {
+        {0x1, "GL_C"},       // the core profile's, over the older GL_B it removed
+        {0x2, "GL_P2"},      // both core: the later version's
+        {0x3, "GL_Q"},       // removed, then required again: core over the compatibility profile's
+        {0x4, "GL_S"},       // no version: without a vendor's suffix
+        {0x5, "GL_U_ARB"},   // otherwise the first
+    };
+    EXPECT_EQ(groups.at("G"), g);
+    EXPECT_EQ(groups.at("M"), (std::map<uint32_t, std::string>{{0x1, "GL_C"}}));
+    EXPECT_EQ(groups.at("S"), (std::map<uint32_t, std::string>{{0x0, "GL_OK"}}));
+    EXPECT_EQ(groups.count("Unlisted"), 0u);
+    EXPECT_EQ(groups.count("H"), 0u);
 }
 
 } // namespace

@@ -167,10 +167,11 @@ class CheckingGLModernTest extends XServerContextTest {
         tracing.glBufferData(GLModernEnum.GL_ARRAY_BUFFER, 4, ByteBuffer.allocate(4), 0x88E4);
         tracing.glDrawElements(GLEnum.GL_TRIANGLES, 3, GLEnum.GL_UNSIGNED_INT, 8L);
         assertEquals("glGetUniformLocation(program=2, name=\"light\") = 0\n"
-                + "glBufferData(target=0x8892, size=24, data=FloatBuffer[position=2, remaining=6, direct],"
-                + " usage=0x88E4)\n"
-                + "glBufferData(target=0x8892, size=4, data=ByteBuffer[position=0, remaining=4], usage=0x88E4)\n"
-                + "glDrawElements(mode=0x0004, count=3, type=0x1405, indices=8)\n",
+                + "glBufferData(target=GL_ARRAY_BUFFER, size=24, data=FloatBuffer[position=2, remaining=6, direct],"
+                + " usage=GL_STATIC_DRAW)\n"
+                + "glBufferData(target=GL_ARRAY_BUFFER, size=4, data=ByteBuffer[position=0, remaining=4],"
+                + " usage=GL_STATIC_DRAW)\n"
+                + "glDrawElements(mode=GL_TRIANGLES, count=3, type=GL_UNSIGNED_INT, indices=8)\n",
                 bytes.toString(StandardCharsets.UTF_8));
     }
 }

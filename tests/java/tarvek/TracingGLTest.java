@@ -49,14 +49,14 @@ class TracingGLTest {
         assertEquals(String.join("\n",
                 "glColor3f(red=1.0, green=0.5, blue=0.0)",
                 "glColor3ub(red=255, green=0, blue=127)",
-                "glEnable(cap=0x0B50)",
-                "glIsEnabled(cap=0x0B50) = true",
-                "glGetFloatv(pname=0x0BA6, params=float[16]{1.0, 2.0, 3.0, 4.0, ...})",
-                "glTexImage2D(target=0x0DE1, level=0, internalFormat=6408, width=1, height=1, border=0,"
-                        + " format=0x1908, type=0x1401, pixels=int[1]{-1})",
-                "glDrawPixels(width=0, height=0, format=0x1908, type=0x1401, pixels=null)",
-                "glGetPointerv(pname=0x808E, params=float[][1]{null})",
-                "glGetString(name=0x1F02) = \"2.1 Mesa\"",
+                "glEnable(cap=GL_LIGHTING)",
+                "glIsEnabled(cap=GL_LIGHTING) = true",
+                "glGetFloatv(pname=GL_MODELVIEW_MATRIX, params=float[16]{1.0, 2.0, 3.0, 4.0, ...})",
+                "glTexImage2D(target=GL_TEXTURE_2D, level=0, internalFormat=6408, width=1, height=1, border=0,"
+                        + " format=GL_RGBA, type=GL_UNSIGNED_BYTE, pixels=int[1]{-1})",
+                "glDrawPixels(width=0, height=0, format=GL_RGBA, type=GL_UNSIGNED_BYTE, pixels=null)",
+                "glGetPointerv(pname=GL_VERTEX_ARRAY_POINTER, params=float[][1]{null})",
+                "glGetString(name=GL_VERSION) = \"2.1 Mesa\"",
                 "glLoadMatrixf(m=float[2]{1.0, 2.0}) threw java.lang.ArrayIndexOutOfBoundsException:"
                         + " glLoadMatrixf: m has 2 elements, 16 needed",
                 ""), printed());
@@ -76,11 +76,11 @@ class TracingGLTest {
             GlxFixture.close();
         }
         assertEquals(String.join("\n",
-                "glPixelStorei(pname=0x0D05, param=2)",
-                "glGetIntegerv(pname=0x0D05, params=int[3]{2, 0, 0})",
-                "glGetError() = 0",
+                "glPixelStorei(pname=GL_PACK_ALIGNMENT, param=2)",
+                "glGetIntegerv(pname=GL_PACK_ALIGNMENT, params=int[3]{2, 0, 0})",
+                "glGetError() = GL_NO_ERROR",
                 "glMatrixMode(mode=0x1234) threw tarvek.GLException: glMatrixMode(mode=0x1234): GL_INVALID_ENUM",
-                "glPixelStorei(pname=0x0D05, param=4)",
+                "glPixelStorei(pname=GL_PACK_ALIGNMENT, param=4)",
                 ""), printed());
     }
 }
