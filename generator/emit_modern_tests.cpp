@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "emitters.h"
 #include "jni_types.h"
 #include "modern_crossing.h"
 
@@ -12,15 +13,39 @@ namespace glgen {
 
 namespace {
 
-// The parameters some count reads: the row gives them 3.
-std::set<std::string> countParameters(const Function &f)
+// The arguments of a row: a table's key gets the value the table counts
+// most of (its count known from the table, so a short array shows), every
+// other parameter some count reads gets 3.
+struct RowArguments {
+    std::set<std::string> threes;
+    std::map<std::string, std::pair<std::string, long>> keys;  // key parameter: GL constant, count
+};
+
+void collectKeys(const Catalogue &cat, const CountExpr &e, RowArguments &a)
 {
-    std::set<std::string> out;
+    if (e.kind() == CountExpr::Kind::Table && e.operands().at(0).kind() == CountExpr::Kind::Parameter) {
+        const PnameTable &t = cat.tables.at(e.name());
+        std::string name = t.largestName();
+        if (!name.empty())
+            a.keys[e.operands()[0].name()] = {name, t.largest()};
+        return;
+    }
+    for (const CountExpr &o : e.operands())
+        collectKeys(cat, o, a);
+}
+
+RowArguments rowArguments(const Catalogue &cat, const Function &f)
+{
+    RowArguments a;
+    for (const Param &p : f.params)
+        if (p.size)
+            collectKeys(cat, *p.size, a);
     for (const Param &p : f.params)
         if (p.size)
             for (const std::string &name : p.size->parameters())
-                out.insert(name);
-    return out;
+                if (!a.keys.count(name))
+                    a.threes.insert(name);
+    return a;
 }
 
 std::string javaTypeName(const std::string &t)
@@ -32,21 +57,28 @@ std::string javaTypeName(const std::string &t)
     return t;
 }
 
-std::optional<int64_t> rowCount(const Function &f, const Param &p)
+std::optional<int64_t> rowCount(const Catalogue &cat, const Function &f, const Param &p)
 {
     if (!p.size)
         return std::nullopt;
-    std::set<std::string> counts = countParameters(f);
-    return p.size->evaluate([&](const std::string &name) -> std::optional<int64_t> {
-        if (counts.count(name))
-            return 3;
-        return std::nullopt;
-    });
+    RowArguments a = rowArguments(cat, f);
+    return p.size->evaluate(
+        [&](const std::string &name) -> std::optional<int64_t> {
+            if (a.threes.count(name))
+                return 3;
+            return std::nullopt;
+        },
+        [&](const std::string &, const std::string &key) -> std::optional<int64_t> {
+            auto it = a.keys.find(key);
+            if (it == a.keys.end())
+                return std::nullopt;
+            return it->second.second;
+        });
 }
 
-long countOf(const Function &f, const Param &p)
+long countOf(const Catalogue &cat, const Function &f, const Param &p)
 {
-    std::optional<int64_t> v = rowCount(f, p);
+    std::optional<int64_t> v = rowCount(cat, f, p);
     if (!v)
         fail(f.where, f.name + " " + p.name + ": no count for the test's arguments");
     return (long)*v;
@@ -55,13 +87,13 @@ long countOf(const Function &f, const Param &p)
 // A row can be written: every pointer the native lends has a count the
 // row's arguments give (no table, rule or GL state), and the stand-in
 // records its calls the way the rows expect (a modern entry point's).
-bool tabled(const Native &n)
+bool tabled(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
     if (f.hand || f.classic)
         return false;
     for (const Param &p : f.params)
-        if (!p.internal && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(f, p))
+        if (!p.internal && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(cat, f, p))
             return false;
     return true;
 }
@@ -82,10 +114,10 @@ const Param *lengthsOfStrings(const Function &f)
     return nullptr;
 }
 
-std::string emitRow(const Native &n)
+std::string emitRow(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
-    std::set<std::string> counts = countParameters(f);
+    RowArguments chosen = rowArguments(cat, f);
     const Param *lengths = lengthsOfStrings(f);
     std::string types;
     for (const Param &p : f.params)
@@ -97,7 +129,11 @@ std::string emitRow(const Native &n)
         if (p.internal)
             continue;
         if (p.kind == Kind::Scalar) {
-            out += "\n                .scalar(\"" + p.glType + "\"" + (counts.count(p.name) ? ", 3" : "") + ")";
+            auto key = chosen.keys.find(p.name);
+            if (key != chosen.keys.end())
+                out += "\n                .value(\"" + p.glType + "\", GLModernEnum." + key->second.first + ")";
+            else
+                out += "\n                .scalar(\"" + p.glType + "\"" + (chosen.threes.count(p.name) ? ", 3" : "") + ")";
         } else if (p.kind == Kind::Sync) {
             out += "\n                .sync()";
         } else if (p.kind == Kind::StringIn) {
@@ -107,7 +143,7 @@ std::string emitRow(const Native &n)
         } else if (n.asOffset(p)) {
             out += "\n                .offset()";
         } else if (p.isArray()) {
-            long count = countOf(f, p);
+            long count = countOf(cat, f, p);
             int size = p.kind == Kind::Untyped ? 1 : letterSize(scalarType(p.glType).letter);
             long bytes = count * size;
             int element = letterSize(n.asBuffer(p) && p.kind == Kind::Untyped ? 'B' : n.elementLetter(p));
@@ -161,7 +197,7 @@ std::string emitStandIn(const Function &f)
             if (!p.offsetTarget.empty())
                 out += "    if (((uintptr_t)" + v + " & ~(uintptr_t)0xfff) == 0x123456789000ull)\n        record_.pointer(" +
                        v + ");\n    else\n    ";
-            std::string bytes = p.size->cpp(naming) + (p.kind == Kind::Untyped ? "" : " * (long long)sizeof(" + p.glType + ")");
+            std::string bytes = neededBytes(f, p);
             out += p.input ? "    record_.in(" + v + ", " + bytes + ");\n"
                            : "    record_.out(" + v + ", " + bytes + ", " + std::to_string(i + 1) + ");\n";
         }
@@ -188,8 +224,8 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
                        "    static List<ModernNativeRow> rows() {\n        List<ModernNativeRow> rows = new ArrayList<>();\n";
     std::string untabled;
     for (const Native &n : declaredNatives(cat)) {
-        if (tabled(n))
-            java += emitRow(n);
+        if (tabled(cat, n))
+            java += emitRow(cat, n);
         else
             untabled += modernExport(n, cat.javaClass) + "\n";
     }
@@ -199,15 +235,17 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
 
     std::string cpp = "// Generated by glgen modern from " + cat.path +
                       "; do not edit.\n// The stand-in GL's modern entry points: each records its arguments.\n"
-                      "#define GL_GLEXT_PROTOTYPES 1\n#include \"standin_record.h\"\n\n"
+                      "#define GL_GLEXT_PROTOTYPES 1\n#include <jni.h>\n\n#include \"standin_record.h\"\n\n"
                       "// What the stand-in's glFenceSync makes.\nstatic int fence;\n\n";
+    for (const auto &t : cat.tables)
+        cpp += countFunction(t.second);
     std::string table = "extern const tarvek_standin::Entry tarvek_standin_modern_entries[] = {\n";
     for (const Function &f : cat.functions) {
         if (f.hand || f.classic)
             continue;
         bool recordable = true;
         for (const Param &p : f.params)
-            recordable &= p.internal || !(p.isArray() || p.kind == Kind::StringArray) || rowCount(f, p).has_value();
+            recordable &= p.internal || !(p.isArray() || p.kind == Kind::StringArray) || rowCount(cat, f, p).has_value();
         if (!recordable)
             continue;
         cpp += emitStandIn(f);

@@ -11,6 +11,8 @@ namespace glgen {
 // OUT/gl_counts.h: the pnames tables and the counts of evaluator points, for
 // the wrappers and the stand-in GL of the tests.
 void emitCounts(const Catalogue &cat, const std::string &outDir);
+// One table's count function of gl_counts.h, tarvek_count_NAME(GLenum value).
+std::string countFunction(const PnameTable &t);
 // OUT/OpenGL_KoxJNI_dynfuncs.cpp: every native of GLFuncKoxJNI.
 void emitWrappers(const Catalogue &cat, const std::string &outDir);
 // OUT/gl_exports.txt: the export names, one a line.

@@ -28,6 +28,7 @@ final class ModernNativeRow {
         What what;
         String glType;
         boolean count;
+        Integer value;
         boolean input;
         int length;
         int bytes;
@@ -72,6 +73,12 @@ final class ModernNativeRow {
     /** A scalar that a count reads: 3. */
     ModernNativeRow scalar(String glType, int three) {
         scalar(glType).last().count = true;
+        return this;
+    }
+
+    /** A scalar of a chosen value: a table's key, whose count the row's arrays hold. */
+    ModernNativeRow value(String glType, int value) {
+        scalar(glType).last().value = value;
         return this;
     }
 
@@ -253,7 +260,7 @@ final class ModernNativeRow {
         for (int i = 0; i < types.length; i++) {
             Param p = params.get(i);
             switch (p.what) {
-            case SCALAR: args[i] = scalar(types[i], i, p.count); break;
+            case SCALAR: args[i] = p.value != null ? p.value : scalar(types[i], i, p.count); break;
             case SYNC: args[i] = gl.glFenceSync(0x9117, 0); break;
             case STRING: args[i] = TEXT; break;
             case STRINGS: args[i] = STRINGS.clone(); break;
