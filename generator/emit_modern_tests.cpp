@@ -3,9 +3,10 @@
 // whose modern entry points record what they receive.
 #include "modern_emitters.h"
 
+#include "emitters.h"
+
 #include <set>
 
-#include "emitters.h"
 #include "jni_types.h"
 #include "modern_crossing.h"
 
@@ -21,6 +22,20 @@ struct RowArguments {
     std::map<std::string, std::pair<std::string, long>> keys;  // key parameter: GL constant, count
 };
 
+// A pixel transfer's format and type: four bytes a pixel, whatever the
+// alignment, so that the stand-in's pixel-store state of zeros leaves its
+// rows packed.
+const char *const pixelFormat = "GL_RGBA";
+const char *const pixelType = "GL_UNSIGNED_BYTE";
+
+long pixelEntry(const Catalogue &cat, const std::string &table, const std::string &name)
+{
+    for (const auto &e : cat.pixelTables.at(table).entries)
+        if (e.first == name)
+            return e.second;
+    fail(cat.path, table + " has no " + name);
+}
+
 void collectKeys(const Catalogue &cat, const CountExpr &e, RowArguments &a)
 {
     if (e.kind() == CountExpr::Kind::Table && e.operands().at(0).kind() == CountExpr::Kind::Parameter) {
@@ -29,6 +44,13 @@ void collectKeys(const Catalogue &cat, const CountExpr &e, RowArguments &a)
         if (!name.empty())
             a.keys[e.operands()[0].name()] = {name, t.largest()};
         return;
+    }
+    if (e.kind() == CountExpr::Kind::Rule && e.name() == "imageBytes") {
+        const CountExpr &format = e.operands().at(5), &type = e.operands().at(6);
+        if (format.kind() == CountExpr::Kind::Parameter)
+            a.keys[format.name()] = {pixelFormat, pixelEntry(cat, "components", pixelFormat)};
+        if (type.kind() == CountExpr::Kind::Parameter)
+            a.keys[type.name()] = {pixelType, pixelEntry(cat, "componentbytes", pixelType)};
     }
     for (const CountExpr &o : e.operands())
         collectKeys(cat, o, a);
@@ -57,23 +79,41 @@ std::string javaTypeName(const std::string &t)
     return t;
 }
 
+std::optional<int64_t> rowValue(const RowArguments &a, const CountExpr &e)
+{
+    auto three = [&](const std::string &name) -> std::optional<int64_t> {
+        if (a.threes.count(name))
+            return 3;
+        return std::nullopt;
+    };
+    auto keyed = [&](const std::string &, const std::string &key) -> std::optional<int64_t> {
+        auto it = a.keys.find(key);
+        if (it == a.keys.end())
+            return std::nullopt;
+        return it->second.second;
+    };
+    // With no pixel-store state and four bytes a pixel, an image's bytes are
+    // its pixels' bytes.
+    if (e.kind() == CountExpr::Kind::Rule && e.name() == "imageBytes") {
+        int64_t bytes = 1;
+        for (size_t i = 2; i < e.operands().size(); i++) {
+            const CountExpr &o = e.operands()[i];
+            std::optional<int64_t> v =
+                i < 5 ? o.evaluate(three) : o.kind() == CountExpr::Kind::Parameter ? keyed("", o.name()) : std::nullopt;
+            if (!v)
+                return std::nullopt;
+            bytes *= *v;
+        }
+        return bytes;
+    }
+    return e.evaluate(three, keyed);
+}
+
 std::optional<int64_t> rowCount(const Catalogue &cat, const Function &f, const Param &p)
 {
     if (!p.size)
         return std::nullopt;
-    RowArguments a = rowArguments(cat, f);
-    return p.size->evaluate(
-        [&](const std::string &name) -> std::optional<int64_t> {
-            if (a.threes.count(name))
-                return 3;
-            return std::nullopt;
-        },
-        [&](const std::string &, const std::string &key) -> std::optional<int64_t> {
-            auto it = a.keys.find(key);
-            if (it == a.keys.end())
-                return std::nullopt;
-            return it->second.second;
-        });
+    return rowValue(rowArguments(cat, f), *p.size);
 }
 
 long countOf(const Catalogue &cat, const Function &f, const Param &p)
@@ -170,6 +210,24 @@ const char *recorder(const std::string &glType)
     return "u";
 }
 
+// The bytes the stand-in reads or writes of a counted pointer: the tables'
+// counts, an image under its own pixel-store state (all zeros).
+std::string standInBytes(const Function &f, const Param &p)
+{
+    CountExpr::Dialect d;
+    d.naming = [&f](const std::string &name) { return f.javaNameOf(name); };
+    d.widen = [](const std::string &v) { return "(long long)" + v; };
+    d.table = [](const std::string &table, const std::string &key) { return "tarvek_count_" + table + "(" + key + ")"; };
+    d.rule = [&f, &p](const std::string &rule, const std::vector<std::string> &a) {
+        if (rule != "imageBytes")
+            fail(f.where, p.name + ": the stand-in has no form of the count rule " + rule);
+        return "tarvek::pixel::transferBytes(" + a.at(1) + ", 0, 0, 0, 0, 0, 0, " + a.at(2) + ", " + a.at(3) + ", " +
+               a.at(4) + ", " + a.at(5) + ", " + a.at(6) + ")";
+    };
+    std::string count = p.size->print(d);
+    return p.kind == Kind::Untyped ? count : "(" + count + ") * (long long)sizeof(" + p.glType + ")";
+}
+
 std::string emitStandIn(const Function &f)
 {
     const Param *lengths = lengthsOfStrings(f);
@@ -197,7 +255,7 @@ std::string emitStandIn(const Function &f)
             if (!p.offsetTarget.empty())
                 out += "    if (((uintptr_t)" + v + " & ~(uintptr_t)0xfff) == 0x123456789000ull)\n        record_.pointer(" +
                        v + ");\n    else\n    ";
-            std::string bytes = neededBytes(f, p);
+            std::string bytes = standInBytes(f, p);
             out += p.input ? "    record_.in(" + v + ", " + bytes + ");\n"
                            : "    record_.out(" + v + ", " + bytes + ", " + std::to_string(i + 1) + ");\n";
         }
@@ -235,7 +293,7 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
 
     std::string cpp = "// Generated by glgen modern from " + cat.path +
                       "; do not edit.\n// The stand-in GL's modern entry points: each records its arguments.\n"
-                      "#define GL_GLEXT_PROTOTYPES 1\n#include <jni.h>\n\n#include \"standin_record.h\"\n\n"
+                      "#define GL_GLEXT_PROTOTYPES 1\n#include <jni.h>\n\n#include \"standin_record.h\"\n#include \"tarvek_pixel_layout.h\"\n\n"
                       "// What the stand-in's glFenceSync makes.\nstatic int fence;\n\n";
     for (const auto &t : cat.tables)
         cpp += countFunction(t.second);

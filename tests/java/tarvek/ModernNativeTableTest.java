@@ -153,7 +153,9 @@ class ModernNativeTableTest {
                 String what = row + " with " + bad.what + " as parameter " + (i + 1);
                 if (t == null || t.getClass() != bad.exception || !t.getMessage().startsWith(row.name + ": "))
                     problems.add(what + " did not throw " + bad.exception.getSimpleName() + " naming the call: " + t);
-                if (!got.isEmpty())
+                // The stand-in keeps the last call only; a pixel transfer asks
+                // the pixel-store state before it refuses.
+                if (got.startsWith(row.name + "("))
                     problems.add(what + " called the GL although it refused: " + got);
             }
         }
