@@ -5,6 +5,7 @@
 
 #include "emitters.h"
 
+#include <algorithm>
 #include <set>
 
 #include "jni_types.h"
@@ -130,7 +131,7 @@ long countOf(const Catalogue &cat, const Function &f, const Param &p)
 bool tabled(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
-    if (f.hand || f.classic)
+    if (f.hand && !f.classic)
         return false;
     for (const Param &p : f.params)
         if (!p.internal && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(cat, f, p))
@@ -188,6 +189,12 @@ std::string emitRow(const Catalogue &cat, const Native &n)
             long bytes = count * size;
             int element = letterSize(n.asBuffer(p) && p.kind == Kind::Untyped ? 'B' : n.elementLetter(p));
             long length = (bytes + element - 1) / element;
+            // A classic entry point's stand-in reads or writes a fixed few
+            // bytes of what it cannot count; the binding wants them all.
+            if (f.classic && !p.checked()) {
+                length = (std::max(bytes, uncountedBytes) + element - 1) / element;
+                bytes = uncountedBytes;
+            }
             out += "\n                ." + std::string(&p == lengths ? "lengths" : n.asBuffer(p) ? "buffer" : "array") +
                    "(" + (p.input ? "true" : "false") + ", " + std::to_string(length) + ", " + std::to_string(bytes) +
                    ", " + (p.nullable ? "true" : "false") + ")";
@@ -195,6 +202,10 @@ std::string emitRow(const Catalogue &cat, const Native &n)
             fail(f.where, f.name + " " + p.name + ": no row for this kind");
         }
     }
+    // The hand-written natives take direct buffers only, for now: a heap
+    // buffer's refusal is their row's heap case.
+    if (f.hand && n.shape == Shape::Buffer)
+        out += "\n                .directOnly()";
     return out + ");\n";
 }
 
@@ -251,10 +262,6 @@ std::string emitStandIn(const Function &f)
             out += "    record_.strs(" + p.size->cpp(naming) + ", " + v + ", " + (lengths ? lengths->javaName : "nullptr") +
                    ");\n";
         } else if (p.isArray()) {
-            // An offset row's value, above 2^32, where no memory of the process lies.
-            if (!p.offsetTarget.empty())
-                out += "    if (((uintptr_t)" + v + " & ~(uintptr_t)0xfff) == 0x123456789000ull)\n        record_.pointer(" +
-                       v + ");\n    else\n    ";
             std::string bytes = standInBytes(f, p);
             out += p.input ? "    record_.in(" + v + ", " + bytes + ");\n"
                            : "    record_.out(" + v + ", " + bytes + ", " + std::to_string(i + 1) + ");\n";

@@ -154,9 +154,6 @@ long glCountOf(const Catalogue &cat, const Function &f, const Param &p, const Ch
     return *count;
 }
 
-// Bytes the stand-in reads or writes of an array it cannot count.
-const long uncountedBytes = 8;
-
 std::string emitRow(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;

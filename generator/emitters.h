@@ -27,6 +27,8 @@ void emitJava(const Catalogue &cat, const std::string &outDir);
 // OUT/tests/GLNativeTable.java and OUT/tests/gl_standin.cpp: every native as a
 // row of arguments, and a GL that records what it receives.
 void emitTestTable(const Catalogue &cat, const std::string &outDir);
+// Bytes the classic stand-in reads or writes of an array it cannot count.
+constexpr long uncountedBytes = 8;
 // OUT/java/tarvek/CheckingGL.java and TracingGL.java: GLFuncs that wrap another.
 void emitLayers(const Catalogue &cat, const std::string &outDir);
 // OUT/java/tarvek/{CheckingGLModern,TracingGLModern}.java: the layers of GLCompat.

@@ -90,7 +90,7 @@ void switchArray(JNIEnv *env, TarvekGLProc entry, jint cap)
 bool elementIndices(JNIEnv *env, const char *func, jobject given, const TarvekKeptElements &e,
                     const void **indices)
 {
-    *indices = reinterpret_cast<const void *>(static_cast<intptr_t>(e.offset));
+    *indices = e.memory ? e.memory : reinterpret_cast<const void *>(static_cast<intptr_t>(e.offset));
     // The GL refuses these before it reads an index or a vertex.
     if (e.count <= 0 || tarvek_count_indextype(GLenum(e.type)) == 0)
         return true;

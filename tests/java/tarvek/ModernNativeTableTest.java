@@ -50,6 +50,13 @@ class ModernNativeTableTest {
         Throwable thrown = row.call(gl, args, result);
         String record = StandInGL.take();
         String what = row + (heap ? " with heap buffers" : "");
+        if (heap && row.directOnly) {
+            if (!(thrown instanceof IllegalArgumentException) || !thrown.getMessage().startsWith(row.name + ": "))
+                problems.add(what + " did not refuse them naming the call: " + thrown);
+            if (!record.isEmpty())
+                problems.add(what + " called the GL although it refused: " + record);
+            return;
+        }
         if (thrown != null) {
             problems.add(what + " threw " + thrown);
             return;
