@@ -125,18 +125,40 @@ long countOf(const Catalogue &cat, const Function &f, const Param &p)
     return (long)*v;
 }
 
-// A row can be written: every pointer the native lends has a count the
-// row's arguments give (no table, rule or GL state), and the stand-in
-// records its calls the way the rows expect (a modern entry point's).
-bool tabled(const Catalogue &cat, const Native &n)
+// Why the stand-in cannot drive a native, or nothing. A Java array or a
+// direct buffer reaches a kept pointer, an element draw of a hand-written
+// native or a pointer query only through the library's client-array state,
+// and a debug listener only through its debug state: both belong to a
+// current GLX context, which a process with the stand-in as its GL has not.
+const char *undrivable(const Native &n)
 {
     const Function &f = *n.f;
-    if (f.hand && !f.classic)
-        return false;
+    if (!f.hand || f.classic)
+        return nullptr;
+    for (const Param &p : f.params) {
+        if (p.kind == Kind::Callback)
+            return "the listener is held by the debug state of a current GLX context";
+        if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Array)
+            return "Java arrays reach the GL through the client-array state of a current GLX context";
+        if ((p.kind == Kind::Untyped || p.kind == Kind::UntypedArrayOfArrays) && n.shape != Shape::Offset &&
+            (p.kept || n.shape == Shape::Array))
+            return "Java arrays and kept buffers reach the GL through the client-array state of a current GLX context";
+    }
+    return nullptr;
+}
+
+// Why a native has no row, or nothing: the stand-in cannot drive it, or a
+// pointer it lends (but an offset) has no count the row's arguments give.
+std::optional<std::string> untabled(const Catalogue &cat, const Native &n)
+{
+    const Function &f = *n.f;
+    if (const char *why = undrivable(n))
+        return std::string(why);
     for (const Param &p : f.params)
-        if (!p.internal && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(cat, f, p))
-            return false;
-    return true;
+        if (!p.internal && !n.asOffset(p) && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(cat, f, p))
+            return p.name + ": the rows evaluate no count " +
+                   (p.size ? "of the form " + p.size->cpp() : std::string("that the GL state gives"));
+    return std::nullopt;
 }
 
 // The input GLint lengths beside a string array, if the call has one.
@@ -239,7 +261,7 @@ std::string standInBytes(const Function &f, const Param &p)
     return p.kind == Kind::Untyped ? count : "(" + count + ") * (long long)sizeof(" + p.glType + ")";
 }
 
-std::string emitStandIn(const Function &f)
+std::string emitStandIn(const Catalogue &cat, const Function &f)
 {
     const Param *lengths = lengthsOfStrings(f);
     std::string params;
@@ -261,10 +283,16 @@ std::string emitStandIn(const Function &f)
         } else if (p.kind == Kind::StringArray) {
             out += "    record_.strs(" + p.size->cpp(naming) + ", " + v + ", " + (lengths ? lengths->javaName : "nullptr") +
                    ");\n";
+        } else if (p.kind == Kind::UntypedArrayOfArrays) {
+            out += "    record_.address(" + v + ");\n";
         } else if (p.isArray()) {
-            std::string bytes = standInBytes(f, p);
+            // What no row's arguments count (a kept pointer, a rule's count)
+            // is recorded by its pointer alone.
+            std::string bytes = rowCount(cat, f, p) ? standInBytes(f, p) : "0";
             out += p.input ? "    record_.in(" + v + ", " + bytes + ");\n"
                            : "    record_.out(" + v + ", " + bytes + ", " + std::to_string(i + 1) + ");\n";
+        } else {
+            out += "    (void)" + v + ";\n";
         }
     }
     switch (f.result) {
@@ -287,16 +315,17 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
                        "/** Every built native of GLModernKoxJNI, with arguments whose counts are known. */\n"
                        "final class GLModernNativeTable {\n    private GLModernNativeTable() {\n    }\n\n"
                        "    static List<ModernNativeRow> rows() {\n        List<ModernNativeRow> rows = new ArrayList<>();\n";
-    std::string untabled;
+    // The natives without a row, each with the reason.
+    std::string left;
     for (const Native &n : declaredNatives(cat)) {
-        if (tabled(cat, n))
-            java += emitRow(cat, n);
+        if (std::optional<std::string> why = untabled(cat, n))
+            left += modernExport(n, cat.javaClass) + " " + *why + "\n";
         else
-            untabled += modernExport(n, cat.javaClass) + "\n";
+            java += emitRow(cat, n);
     }
     java += "        return rows;\n    }\n}\n";
     writeFile(outDir + "/tests/GLModernNativeTable.java", java);
-    writeFile(outDir + "/tests/gl_modern_untabled.txt", untabled);
+    writeFile(outDir + "/tests/gl_modern_untabled.txt", left);
 
     std::string cpp = "// Generated by glgen modern from " + cat.path +
                       "; do not edit.\n// The stand-in GL's modern entry points: each records its arguments.\n"
@@ -306,14 +335,9 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
         cpp += countFunction(t.second);
     std::string table = "extern const tarvek_standin::Entry tarvek_standin_modern_entries[] = {\n";
     for (const Function &f : cat.functions) {
-        if (f.hand || f.classic)
+        if (f.classic)
             continue;
-        bool recordable = true;
-        for (const Param &p : f.params)
-            recordable &= p.internal || !(p.isArray() || p.kind == Kind::StringArray) || rowCount(cat, f, p).has_value();
-        if (!recordable)
-            continue;
-        cpp += emitStandIn(f);
+        cpp += emitStandIn(cat, f);
         table += "    {\"" + f.name + "\", reinterpret_cast<tarvek_standin::Proc>(standin_" + f.name + ")},\n";
     }
     cpp += table + "    {nullptr, nullptr},\n};\n";

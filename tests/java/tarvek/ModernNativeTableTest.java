@@ -173,9 +173,13 @@ class ModernNativeTableTest {
         Map<String, Long> byName = Arrays.stream(GLModernKoxJNI.class.getDeclaredMethods())
                 .filter(m -> Modifier.isNative(m.getModifiers()))
                 .collect(Collectors.groupingBy(Method::getName, Collectors.counting()));
-        // Natives whose counts come from tables, rules or GL state, the other
-        // shapes of classic entry points and the hand-written ones have no row.
-        Set<String> pending = ModernExportsTest.lines("gl_modern_untabled.txt");
+        // Natives the generator left out of the table, each with its reason.
+        Set<String> pending = new TreeSet<>();
+        for (String line : ModernExportsTest.lines("gl_modern_untabled.txt")) {
+            String[] exportAndReason = line.split(" ", 2);
+            assertEquals(2, exportAndReason.length, "no reason for " + line);
+            pending.add(exportAndReason[0]);
+        }
         Set<String> built = new TreeSet<>();
         for (Method m : GLModernKoxJNI.class.getDeclaredMethods())
             if (Modifier.isNative(m.getModifiers())
