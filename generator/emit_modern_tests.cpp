@@ -20,7 +20,7 @@ namespace {
 // other parameter some count reads gets 3.
 struct RowArguments {
     std::set<std::string> threes;
-    std::map<std::string, std::pair<std::string, long>> keys;  // key parameter: GL constant, count
+    std::map<std::string, std::pair<std::string, long>> keys;  // key parameter: Java value, count
 };
 
 // A pixel transfer's format and type: four bytes a pixel, whatever the
@@ -43,16 +43,22 @@ void collectKeys(const Catalogue &cat, const CountExpr &e, RowArguments &a)
         const PnameTable &t = cat.tables.at(e.name());
         std::string name = t.largestName();
         if (!name.empty())
-            a.keys[e.operands()[0].name()] = {name, t.largest()};
+            a.keys[e.operands()[0].name()] = {"GLModernEnum." + name, t.largest()};
         return;
     }
     if (e.kind() == CountExpr::Kind::Rule && e.name() == "imageBytes") {
         const CountExpr &format = e.operands().at(5), &type = e.operands().at(6);
         if (format.kind() == CountExpr::Kind::Parameter)
-            a.keys[format.name()] = {pixelFormat, pixelEntry(cat, "components", pixelFormat)};
+            a.keys[format.name()] = {std::string("GLModernEnum.") + pixelFormat,
+                                     pixelEntry(cat, "components", pixelFormat)};
         if (type.kind() == CountExpr::Kind::Parameter)
-            a.keys[type.name()] = {pixelType, pixelEntry(cat, "componentbytes", pixelType)};
+            a.keys[type.name()] = {std::string("GLModernEnum.") + pixelType,
+                                   pixelEntry(cat, "componentbytes", pixelType)};
     }
+    // Indirect commands packed (a stride of 0): the GL reads them one after another.
+    if (e.kind() == CountExpr::Kind::Rule && e.name() == "indirectBytes" &&
+        e.operands().at(1).kind() == CountExpr::Kind::Parameter)
+        a.keys[e.operands()[1].name()] = {"0", 0};
     for (const CountExpr &o : e.operands())
         collectKeys(cat, o, a);
 }
@@ -106,6 +112,13 @@ std::optional<int64_t> rowValue(const RowArguments &a, const CountExpr &e)
             bytes *= *v;
         }
         return bytes;
+    }
+    // Packed commands: so many of so many bytes each.
+    if (e.kind() == CountExpr::Kind::Rule && e.name() == "indirectBytes") {
+        std::optional<int64_t> commands = e.operands().at(0).evaluate(three), bytes = e.operands().at(2).constant();
+        if (!commands || !bytes || !a.keys.count(e.operands()[1].name()))
+            return std::nullopt;
+        return *commands * *bytes;
     }
     return e.evaluate(three, keyed);
 }
@@ -194,7 +207,7 @@ std::string emitRow(const Catalogue &cat, const Native &n)
         if (p.kind == Kind::Scalar) {
             auto key = chosen.keys.find(p.name);
             if (key != chosen.keys.end())
-                out += "\n                .value(\"" + p.glType + "\", GLModernEnum." + key->second.first + ")";
+                out += "\n                .value(\"" + p.glType + "\", " + key->second.first + ")";
             else
                 out += "\n                .scalar(\"" + p.glType + "\"" + (chosen.threes.count(p.name) ? ", 3" : "") + ")";
         } else if (p.kind == Kind::Sync) {
@@ -252,6 +265,8 @@ std::string standInBytes(const Function &f, const Param &p)
     d.widen = [](const std::string &v) { return "(long long)" + v; };
     d.table = [](const std::string &table, const std::string &key) { return "tarvek_count_" + table + "(" + key + ")"; };
     d.rule = [&f, &p](const std::string &rule, const std::vector<std::string> &a) {
+        if (rule == "indirectBytes")
+            return CountExpr::called("tarvek_standin::indirectBytes", a);
         if (rule != "imageBytes")
             fail(f.where, p.name + ": the stand-in has no form of the count rule " + rule);
         return "tarvek::pixel::transferBytes(" + a.at(1) + ", 0, 0, 0, 0, 0, 0, " + a.at(2) + ", " + a.at(3) + ", " +
@@ -315,15 +330,26 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
                        "/** Every built native of GLModernKoxJNI, with arguments whose counts are known. */\n"
                        "final class GLModernNativeTable {\n    private GLModernNativeTable() {\n    }\n\n"
                        "    static List<ModernNativeRow> rows() {\n        List<ModernNativeRow> rows = new ArrayList<>();\n";
+    // Methods of so many rows each keep every one under the class file's size limit.
+    const int rowsAMethod = 400;
+    std::string body;
+    int rows = 0, methods = 0;
     // The natives without a row, each with the reason.
     std::string left;
     for (const Native &n : declaredNatives(cat)) {
-        if (std::optional<std::string> why = untabled(cat, n))
+        if (std::optional<std::string> why = untabled(cat, n)) {
             left += modernExport(n, cat.javaClass) + " " + *why + "\n";
-        else
-            java += emitRow(cat, n);
+            continue;
+        }
+        if (rows++ % rowsAMethod == 0) {
+            std::string name = "rows" + std::to_string(++methods);
+            java += "        " + name + "(rows);\n";
+            body += std::string(methods > 1 ? "    }\n\n" : "") + "    private static void " + name +
+                    "(List<ModernNativeRow> rows) {\n";
+        }
+        body += emitRow(cat, n);
     }
-    java += "        return rows;\n    }\n}\n";
+    java += "        return rows;\n    }\n\n" + body + (methods ? "    }\n" : "") + "}\n";
     writeFile(outDir + "/tests/GLModernNativeTable.java", java);
     writeFile(outDir + "/tests/gl_modern_untabled.txt", left);
 
