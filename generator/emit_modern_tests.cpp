@@ -3,11 +3,10 @@
 // whose modern entry points record what they receive.
 #include "modern_emitters.h"
 
-#include "emitters.h"
-
 #include <algorithm>
 #include <set>
 
+#include "emitters.h"
 #include "jni_types.h"
 #include "modern_crossing.h"
 

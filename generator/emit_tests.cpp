@@ -222,7 +222,7 @@ std::string emitStandIn(const Function &f)
     // The state the binding's pixel checks ask of the GL.
     for (const Param &p : f.params)
         if (p.isArray() && !p.input && p.glType == "GLint" && hasScalar(f, "pname"))
-            out += "    tarvek_standin::noImage(pname, " + p.javaName + ");\n";
+            out += "    tarvek_standin::answerState(pname, " + p.javaName + ");\n";
     switch (f.result) {
     case Result::Boolean: out += "    return GL_TRUE;\n"; break;
     case Result::Int: out += "    return (" + f.returnType + ")tarvek_standin::intResult;\n"; break;

@@ -80,11 +80,18 @@ class ModernNativeTableTest {
         final String what;
         final Object value;
         final Class<? extends Throwable> exception;
+        /** The call comes while the stand-in has no buffer bound. */
+        boolean unbound;
 
         Bad(String what, Object value, Class<? extends Throwable> exception) {
             this.what = what;
             this.value = value;
             this.exception = exception;
+        }
+
+        Bad unbound() {
+            unbound = true;
+            return this;
         }
     }
 
@@ -138,6 +145,8 @@ class ModernNativeTableTest {
             break;
         case OFFSET:
             out.add(new Bad("negative offset", -4L, IllegalArgumentException.class));
+            out.add(new Bad("an offset with no buffer bound", ModernNativeRow.OFFSET, IllegalStateException.class)
+                    .unbound());
             break;
         default:
             break;
@@ -155,7 +164,9 @@ class ModernNativeTableTest {
                 Object[] args = row.arguments(gl, false);
                 args[i] = bad.value;
                 StandInGL.take();
+                StandInGL.unbind(bad.unbound);
                 Throwable t = row.call(gl, args, new Object[1]);
+                StandInGL.unbind(false);
                 String got = StandInGL.take();
                 String what = row + " with " + bad.what + " as parameter " + (i + 1);
                 if (t == null || t.getClass() != bad.exception || !t.getMessage().startsWith(row.name + ": "))
