@@ -140,21 +140,20 @@ long countOf(const Catalogue &cat, const Function &f, const Param &p)
 // Why the stand-in cannot drive a native, or nothing. A Java array or a
 // direct buffer reaches a kept pointer, an element draw of a hand-written
 // native or a pointer query only through the library's client-array state,
-// and a debug listener only through its debug state: both belong to a
-// current GLX context, which a process with the stand-in as its GL has not.
+// which reads that state back from the GL: the stand-in keeps none.
 const char *undrivable(const Native &n)
 {
     const Function &f = *n.f;
     if (!f.hand || f.classic)
         return nullptr;
     for (const Param &p : f.params) {
-        if (p.kind == Kind::Callback)
-            return "the listener is held by the debug state of a current GLX context";
+        if (p.internal)
+            continue;
         if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Array)
-            return "Java arrays reach the GL through the client-array state of a current GLX context";
+            return "Java arrays reach the GL through the client-array state, which the stand-in does not keep";
         if ((p.kind == Kind::Untyped || p.kind == Kind::UntypedArrayOfArrays) && n.shape != Shape::Offset &&
             (p.kept || n.shape == Shape::Array))
-            return "Java arrays and kept buffers reach the GL through the client-array state of a current GLX context";
+            return "Java arrays and kept buffers reach the GL through the client-array state, which the stand-in does not keep";
     }
     return nullptr;
 }
@@ -197,7 +196,7 @@ std::string emitRow(const Catalogue &cat, const Native &n)
     std::string types;
     for (const Param &p : f.params)
         if (!p.internal)
-            types += (types.empty() ? "" : ",") + javaTypeName(n.javaType(p));
+            types += std::string(types.empty() ? "" : ",") + (p.kind == Kind::Callback ? "tarvek." : "") + javaTypeName(n.javaType(p));
     std::string out = "        rows.add(new ModernNativeRow(\"" + f.name + "\", \"" + types + "\", \"" +
                       modernNativeName(f) + "(" + modernDescriptor(n) + ")\")";
     for (const Param &p : f.params) {
@@ -209,6 +208,8 @@ std::string emitRow(const Catalogue &cat, const Native &n)
                 out += "\n                .value(\"" + p.glType + "\", " + key->second.first + ")";
             else
                 out += "\n                .scalar(\"" + p.glType + "\"" + (chosen.threes.count(p.name) ? ", 3" : "") + ")";
+        } else if (p.kind == Kind::Callback) {
+            out += "\n                .listener()";
         } else if (p.kind == Kind::Sync) {
             out += "\n                .sync()";
         } else if (p.kind == Kind::StringIn) {
@@ -288,8 +289,12 @@ std::string emitStandIn(const Catalogue &cat, const Function &f)
     for (size_t i = 0; i < f.params.size(); i++) {
         const Param &p = f.params[i];
         const std::string &v = p.javaName;
-        if (p.kind == Kind::Scalar) {
+        if (p.internal) {
+            out += "    (void)" + v + ";\n";
+        } else if (p.kind == Kind::Scalar) {
             out += std::string("    record_.") + recorder(p.glType) + "(" + v + ");\n";
+        } else if (p.kind == Kind::Callback) {
+            out += "    record_.address(reinterpret_cast<const void *>(" + v + "));\n";
         } else if (p.kind == Kind::Sync) {
             out += "    record_.sync(" + v + ", &fence);\n";
         } else if (p.kind == Kind::StringIn) {

@@ -21,7 +21,7 @@ import java.util.stream.Collectors;
  * receive, worked out here from the Java and GL types.
  */
 final class ModernNativeRow {
-    enum What { SCALAR, SYNC, STRING, STRINGS, LENGTHS, ARRAY, BUFFER, OFFSET }
+    enum What { SCALAR, SYNC, STRING, STRINGS, LENGTHS, ARRAY, BUFFER, OFFSET, LISTENER }
 
     /** Of a parameter: what it is, and for arrays and buffers their facts. */
     static final class Param {
@@ -88,6 +88,23 @@ final class ModernNativeRow {
         directOnly = true;
         return this;
     }
+
+    /** A debug listener, which the stand-in's callback must reach (a GLContext current). */
+    ModernNativeRow listener() {
+        return add(What.LISTENER);
+    }
+
+    /** The row takes a debug listener. */
+    boolean takesListener() {
+        return params.stream().anyMatch(p -> p.what == What.LISTENER);
+    }
+
+    /** What the rows' listeners heard, a message a line: "source type id severity text". */
+    static final List<String> HEARD = new ArrayList<>();
+
+    static final GLDebugListener LISTENER = (source, type, id, severity, message) ->
+        HEARD.add(Integer.toHexString(source) + " " + Integer.toHexString(type) + " " + id + " "
+                + Integer.toHexString(severity) + " " + message);
 
     ModernNativeRow sync() {
         return add(What.SYNC);
@@ -272,6 +289,7 @@ final class ModernNativeRow {
             case STRING: args[i] = TEXT; break;
             case STRINGS: args[i] = STRINGS.clone(); break;
             case OFFSET: args[i] = OFFSET; break;
+            case LISTENER: args[i] = LISTENER; break;
             case LENGTHS:
                 args[i] = types[i] == int[].class ? LENGTHS.clone() : IntBuffer.wrap(LENGTHS.clone());
                 break;
@@ -329,6 +347,7 @@ final class ModernNativeRow {
                 break;
             }
             case OFFSET: line.append("ptr:").append(Long.toHexString(OFFSET)); break;
+            case LISTENER: line.append("address"); break;
             case LENGTHS:
             case ARRAY:
             case BUFFER:

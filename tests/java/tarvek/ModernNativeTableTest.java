@@ -34,11 +34,23 @@ class ModernNativeTableTest {
     public static void main(String[] args) {
         GLModernKoxJNI gl = new GLModernKoxJNI();
         List<String> problems = new ArrayList<>();
+        List<ModernNativeRow> listening = new ArrayList<>();
         for (ModernNativeRow row : GLModernNativeTable.rows()) {
+            if (row.takesListener()) {
+                listening.add(row);
+                continue;
+            }
             checkRow(gl, row, false, problems);
             checkRow(gl, row, true, problems);
             checkRefusals(gl, row, problems);
         }
+        // A listener is the debug state of a GLContext: with one current,
+        // the stand-in's entry points still answer.
+        GLContext context = new GLContext().setOffscreen(true).setSize(4, 4);
+        context.open();
+        for (ModernNativeRow row : listening)
+            checkListener(gl, row, problems);
+        context.destroy();
         problems.forEach(p -> System.err.println("FAIL " + p));
         System.err.println("done");
     }
@@ -73,6 +85,33 @@ class ModernNativeTableTest {
                 problems.add(what + " answered the sync handle " + handle);
         }
         row.checkOutputs(args, problems);
+    }
+
+    /** The stand-in's callback reaches the row's listener while it is set, and no more once it is cleared. */
+    private static void checkListener(GLModernKoxJNI gl, ModernNativeRow row, List<String> problems) {
+        checkRow(gl, row, false, problems);
+        ModernNativeRow.HEARD.clear();
+        gl.glDebugMessageInsert(GLModernEnum.GL_DEBUG_SOURCE_APPLICATION, GLModernEnum.GL_DEBUG_TYPE_OTHER, 7,
+                GLModernEnum.GL_DEBUG_SEVERITY_NOTIFICATION, -1, ModernNativeRow.TEXT);
+        List<String> wanted = List.of(Integer.toHexString(GLModernEnum.GL_DEBUG_SOURCE_APPLICATION) + " "
+                + Integer.toHexString(GLModernEnum.GL_DEBUG_TYPE_OTHER) + " 7 "
+                + Integer.toHexString(GLModernEnum.GL_DEBUG_SEVERITY_NOTIFICATION) + " " + ModernNativeRow.TEXT);
+        if (!ModernNativeRow.HEARD.equals(wanted))
+            problems.add(row + ": the listener heard " + ModernNativeRow.HEARD + ", not " + wanted);
+        Object[] clear = row.arguments(gl, false);
+        for (int i = 0; i < clear.length; i++)
+            if (row.params.get(i).what == ModernNativeRow.What.LISTENER)
+                clear[i] = null;
+        StandInGL.take();
+        Throwable t = row.call(gl, clear, new Object[1]);
+        String record = StandInGL.take();
+        if (t != null || !record.endsWith("null)"))
+            problems.add(row + " with no listener gave the GL " + record + ", threw " + t);
+        ModernNativeRow.HEARD.clear();
+        gl.glDebugMessageInsert(GLModernEnum.GL_DEBUG_SOURCE_APPLICATION, GLModernEnum.GL_DEBUG_TYPE_OTHER, 7,
+                GLModernEnum.GL_DEBUG_SEVERITY_NOTIFICATION, -1, ModernNativeRow.TEXT);
+        if (!ModernNativeRow.HEARD.isEmpty())
+            problems.add(row + ": a cleared listener heard " + ModernNativeRow.HEARD);
     }
 
     /** A bad value for parameter i, with the exception it must raise. */
