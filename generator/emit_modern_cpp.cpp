@@ -117,7 +117,7 @@ std::string marshalledCall(const Native &n)
             out += std::string("    tarvek::modern::LentBuffer<") + (p.input ? "false" : "true") + "> " +
                    lent(p) + ";\n";
             std::string letter = p.kind == Kind::Untyped ? p.javaName + "Letter"
-                                                         : std::string("'") + n.elementLetter(p) + "'";
+                                                         : std::string("'") + bufferArrayLetter(n.elementLetter(p)) + "'";
             pin = lent(p) + ".pin(env, " + p.javaName + "Array, " + p.javaName + ", (char)" + letter + ")";
         } else if (p.isArray()) {
             if (p.kind == Kind::UntypedArrayOfArrays)

@@ -3,8 +3,10 @@
 // whose modern entry points record what they receive.
 #include "modern_emitters.h"
 
+#include <algorithm>
 #include <set>
 
+#include "emitters.h"
 #include "jni_types.h"
 #include "modern_crossing.h"
 
@@ -12,15 +14,66 @@ namespace glgen {
 
 namespace {
 
-// The parameters some count reads: the row gives them 3.
-std::set<std::string> countParameters(const Function &f)
+// The arguments of a row: a table's key gets the value the table counts
+// most of (its count known from the table, so a short array shows), every
+// other parameter some count reads gets 3.
+struct RowArguments {
+    std::set<std::string> threes;
+    std::map<std::string, std::pair<std::string, long>> keys;  // key parameter: Java value, count
+};
+
+// A pixel transfer's format and type: four bytes a pixel, whatever the
+// alignment, so that the stand-in's pixel-store state of zeros leaves its
+// rows packed.
+const char *const pixelFormat = "GL_RGBA";
+const char *const pixelType = "GL_UNSIGNED_BYTE";
+
+long pixelEntry(const Catalogue &cat, const std::string &table, const std::string &name)
 {
-    std::set<std::string> out;
+    for (const auto &e : cat.pixelTables.at(table).entries)
+        if (e.first == name)
+            return e.second;
+    fail(cat.path, table + " has no " + name);
+}
+
+void collectKeys(const Catalogue &cat, const CountExpr &e, RowArguments &a)
+{
+    if (e.kind() == CountExpr::Kind::Table && e.operands().at(0).kind() == CountExpr::Kind::Parameter) {
+        const PnameTable &t = cat.tables.at(e.name());
+        std::string name = t.largestName();
+        if (!name.empty())
+            a.keys[e.operands()[0].name()] = {"GLModernEnum." + name, t.largest()};
+        return;
+    }
+    if (e.kind() == CountExpr::Kind::Rule && e.name() == "imageBytes") {
+        const CountExpr &format = e.operands().at(5), &type = e.operands().at(6);
+        if (format.kind() == CountExpr::Kind::Parameter)
+            a.keys[format.name()] = {std::string("GLModernEnum.") + pixelFormat,
+                                     pixelEntry(cat, "components", pixelFormat)};
+        if (type.kind() == CountExpr::Kind::Parameter)
+            a.keys[type.name()] = {std::string("GLModernEnum.") + pixelType,
+                                   pixelEntry(cat, "componentbytes", pixelType)};
+    }
+    // Indirect commands packed (a stride of 0): the GL reads them one after another.
+    if (e.kind() == CountExpr::Kind::Rule && e.name() == "indirectBytes" &&
+        e.operands().at(1).kind() == CountExpr::Kind::Parameter)
+        a.keys[e.operands()[1].name()] = {"0", 0};
+    for (const CountExpr &o : e.operands())
+        collectKeys(cat, o, a);
+}
+
+RowArguments rowArguments(const Catalogue &cat, const Function &f)
+{
+    RowArguments a;
+    for (const Param &p : f.params)
+        if (p.size)
+            collectKeys(cat, *p.size, a);
     for (const Param &p : f.params)
         if (p.size)
             for (const std::string &name : p.size->parameters())
-                out.insert(name);
-    return out;
+                if (!a.keys.count(name))
+                    a.threes.insert(name);
+    return a;
 }
 
 std::string javaTypeName(const std::string &t)
@@ -32,38 +85,95 @@ std::string javaTypeName(const std::string &t)
     return t;
 }
 
-std::optional<int64_t> rowCount(const Function &f, const Param &p)
+std::optional<int64_t> rowValue(const RowArguments &a, const CountExpr &e)
+{
+    auto three = [&](const std::string &name) -> std::optional<int64_t> {
+        if (a.threes.count(name))
+            return 3;
+        return std::nullopt;
+    };
+    auto keyed = [&](const std::string &, const std::string &key) -> std::optional<int64_t> {
+        auto it = a.keys.find(key);
+        if (it == a.keys.end())
+            return std::nullopt;
+        return it->second.second;
+    };
+    // With no pixel-store state and four bytes a pixel, an image's bytes are
+    // its pixels' bytes.
+    if (e.kind() == CountExpr::Kind::Rule && e.name() == "imageBytes") {
+        int64_t bytes = 1;
+        for (size_t i = 2; i < e.operands().size(); i++) {
+            const CountExpr &o = e.operands()[i];
+            std::optional<int64_t> v =
+                i < 5 ? o.evaluate(three) : o.kind() == CountExpr::Kind::Parameter ? keyed("", o.name()) : std::nullopt;
+            if (!v)
+                return std::nullopt;
+            bytes *= *v;
+        }
+        return bytes;
+    }
+    // Packed commands: so many of so many bytes each.
+    if (e.kind() == CountExpr::Kind::Rule && e.name() == "indirectBytes") {
+        std::optional<int64_t> commands = e.operands().at(0).evaluate(three), bytes = e.operands().at(2).constant();
+        if (!commands || !bytes || !a.keys.count(e.operands()[1].name()))
+            return std::nullopt;
+        return *commands * *bytes;
+    }
+    return e.evaluate(three, keyed);
+}
+
+std::optional<int64_t> rowCount(const Catalogue &cat, const Function &f, const Param &p)
 {
     if (!p.size)
         return std::nullopt;
-    std::set<std::string> counts = countParameters(f);
-    return p.size->evaluate([&](const std::string &name) -> std::optional<int64_t> {
-        if (counts.count(name))
-            return 3;
-        return std::nullopt;
-    });
+    return rowValue(rowArguments(cat, f), *p.size);
 }
 
-long countOf(const Function &f, const Param &p)
+long countOf(const Catalogue &cat, const Function &f, const Param &p)
 {
-    std::optional<int64_t> v = rowCount(f, p);
+    std::optional<int64_t> v = rowCount(cat, f, p);
     if (!v)
         fail(f.where, f.name + " " + p.name + ": no count for the test's arguments");
     return (long)*v;
 }
 
-// A row can be written: every pointer the native lends has a count the
-// row's arguments give (no table, rule or GL state), and the stand-in
-// records its calls the way the rows expect (a modern entry point's).
-bool tabled(const Native &n)
+// Why the stand-in cannot drive a native, or nothing. A Java array or a
+// direct buffer reaches a kept pointer, an element draw of a hand-written
+// native or a pointer query only through the library's client-array state,
+// which reads that state back from the GL: the stand-in keeps none.
+const char *undrivable(const Native &n)
 {
     const Function &f = *n.f;
-    if (f.hand || f.classic || n.block)
-        return false;
+    if (!f.hand || f.classic)
+        return nullptr;
+    for (const Param &p : f.params) {
+        if (p.internal)
+            continue;
+        if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Array)
+            return "Java arrays reach the GL through the client-array state, which the stand-in does not keep";
+        if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Buffer)
+            return "the rows make no arrays of buffers";
+        if ((p.kind == Kind::Untyped || p.kind == Kind::UntypedArrayOfArrays) && n.shape != Shape::Offset &&
+            (p.kept || n.shape == Shape::Array))
+            return "Java arrays and kept buffers reach the GL through the client-array state, which the stand-in does not keep";
+    }
+    return nullptr;
+}
+
+// Why a native has no row, or nothing: the stand-in cannot drive it, or a
+// pointer it lends (but an offset) has no count the row's arguments give.
+std::optional<std::string> untabled(const Catalogue &cat, const Native &n)
+{
+    const Function &f = *n.f;
+    if (const char *why = undrivable(n))
+        return std::string(why);
+    if (n.block)
+        return std::string("the library's block serves it; its rows are the Mesa tests'");
     for (const Param &p : f.params)
-        if (!p.internal && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(f, p))
-            return false;
-    return true;
+        if (!p.internal && !n.asOffset(p) && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(cat, f, p))
+            return p.name + ": the rows evaluate no count " +
+                   (p.size ? "of the form " + p.size->cpp() : std::string("that the GL state gives"));
+    return std::nullopt;
 }
 
 // The input GLint lengths beside a string array, if the call has one.
@@ -82,22 +192,28 @@ const Param *lengthsOfStrings(const Function &f)
     return nullptr;
 }
 
-std::string emitRow(const Native &n)
+std::string emitRow(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
-    std::set<std::string> counts = countParameters(f);
+    RowArguments chosen = rowArguments(cat, f);
     const Param *lengths = lengthsOfStrings(f);
     std::string types;
     for (const Param &p : f.params)
         if (!p.internal)
-            types += (types.empty() ? "" : ",") + javaTypeName(n.javaType(p));
+            types += std::string(types.empty() ? "" : ",") + (p.kind == Kind::Callback ? "tarvek." : "") + javaTypeName(n.javaType(p));
     std::string out = "        rows.add(new ModernNativeRow(\"" + f.name + "\", \"" + types + "\", \"" +
                       modernNativeName(f) + "(" + modernDescriptor(n) + ")\")";
     for (const Param &p : f.params) {
         if (p.internal)
             continue;
         if (p.kind == Kind::Scalar) {
-            out += "\n                .scalar(\"" + p.glType + "\"" + (counts.count(p.name) ? ", 3" : "") + ")";
+            auto key = chosen.keys.find(p.name);
+            if (key != chosen.keys.end())
+                out += "\n                .value(\"" + p.glType + "\", " + key->second.first + ")";
+            else
+                out += "\n                .scalar(\"" + p.glType + "\"" + (chosen.threes.count(p.name) ? ", 3" : "") + ")";
+        } else if (p.kind == Kind::Callback) {
+            out += "\n                .listener()";
         } else if (p.kind == Kind::Sync) {
             out += "\n                .sync()";
         } else if (p.kind == Kind::StringIn) {
@@ -107,11 +223,17 @@ std::string emitRow(const Native &n)
         } else if (n.asOffset(p)) {
             out += "\n                .offset()";
         } else if (p.isArray()) {
-            long count = countOf(f, p);
+            long count = countOf(cat, f, p);
             int size = p.kind == Kind::Untyped ? 1 : letterSize(scalarType(p.glType).letter);
             long bytes = count * size;
             int element = letterSize(n.asBuffer(p) && p.kind == Kind::Untyped ? 'B' : n.elementLetter(p));
             long length = (bytes + element - 1) / element;
+            // A classic entry point's stand-in reads or writes a fixed few
+            // bytes of what it cannot count; the binding wants them all.
+            if (f.classic && !p.checked()) {
+                length = (std::max(bytes, uncountedBytes) + element - 1) / element;
+                bytes = uncountedBytes;
+            }
             out += "\n                ." + std::string(&p == lengths ? "lengths" : n.asBuffer(p) ? "buffer" : "array") +
                    "(" + (p.input ? "true" : "false") + ", " + std::to_string(length) + ", " + std::to_string(bytes) +
                    ", " + (p.nullable ? "true" : "false") + ")";
@@ -134,7 +256,27 @@ const char *recorder(const std::string &glType)
     return "u";
 }
 
-std::string emitStandIn(const Function &f)
+// The bytes the stand-in reads or writes of a counted pointer: the tables'
+// counts, an image under its own pixel-store state (all zeros).
+std::string standInBytes(const Function &f, const Param &p)
+{
+    CountExpr::Dialect d;
+    d.naming = [&f](const std::string &name) { return f.javaNameOf(name); };
+    d.widen = [](const std::string &v) { return "(long long)" + v; };
+    d.table = [](const std::string &table, const std::string &key) { return "tarvek_count_" + table + "(" + key + ")"; };
+    d.rule = [&f, &p](const std::string &rule, const std::vector<std::string> &a) {
+        if (rule == "indirectBytes")
+            return CountExpr::called("tarvek_standin::indirectBytes", a);
+        if (rule != "imageBytes")
+            fail(f.where, p.name + ": the stand-in has no form of the count rule " + rule);
+        return "tarvek::pixel::transferBytes(" + a.at(1) + ", 0, 0, 0, 0, 0, 0, " + a.at(2) + ", " + a.at(3) + ", " +
+               a.at(4) + ", " + a.at(5) + ", " + a.at(6) + ")";
+    };
+    std::string count = p.size->print(d);
+    return p.kind == Kind::Untyped ? count : "(" + count + ") * (long long)sizeof(" + p.glType + ")";
+}
+
+std::string emitStandIn(const Catalogue &cat, const Function &f)
 {
     const Param *lengths = lengthsOfStrings(f);
     std::string params;
@@ -147,8 +289,12 @@ std::string emitStandIn(const Function &f)
     for (size_t i = 0; i < f.params.size(); i++) {
         const Param &p = f.params[i];
         const std::string &v = p.javaName;
-        if (p.kind == Kind::Scalar) {
+        if (p.internal) {
+            out += "    (void)" + v + ";\n";
+        } else if (p.kind == Kind::Scalar) {
             out += std::string("    record_.") + recorder(p.glType) + "(" + v + ");\n";
+        } else if (p.kind == Kind::Callback) {
+            out += "    record_.address(reinterpret_cast<const void *>(" + v + "));\n";
         } else if (p.kind == Kind::Sync) {
             out += "    record_.sync(" + v + ", &fence);\n";
         } else if (p.kind == Kind::StringIn) {
@@ -156,14 +302,16 @@ std::string emitStandIn(const Function &f)
         } else if (p.kind == Kind::StringArray) {
             out += "    record_.strs(" + p.size->cpp(naming) + ", " + v + ", " + (lengths ? lengths->javaName : "nullptr") +
                    ");\n";
+        } else if (p.kind == Kind::UntypedArrayOfArrays) {
+            out += "    record_.address(" + v + ");\n";
         } else if (p.isArray()) {
-            // An offset row's value, above 2^32, where no memory of the process lies.
-            if (!p.offsetTarget.empty())
-                out += "    if (((uintptr_t)" + v + " & ~(uintptr_t)0xfff) == 0x123456789000ull)\n        record_.pointer(" +
-                       v + ");\n    else\n    ";
-            std::string bytes = p.size->cpp(naming) + (p.kind == Kind::Untyped ? "" : " * (long long)sizeof(" + p.glType + ")");
+            // What no row's arguments count (a kept pointer, a rule's count)
+            // is recorded by its pointer alone.
+            std::string bytes = rowCount(cat, f, p) ? standInBytes(f, p) : "0";
             out += p.input ? "    record_.in(" + v + ", " + bytes + ");\n"
                            : "    record_.out(" + v + ", " + bytes + ", " + std::to_string(i + 1) + ");\n";
+        } else {
+            out += "    (void)" + v + ";\n";
         }
     }
     switch (f.result) {
@@ -186,31 +334,40 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
                        "/** Every built native of GLModernKoxJNI, with arguments whose counts are known. */\n"
                        "final class GLModernNativeTable {\n    private GLModernNativeTable() {\n    }\n\n"
                        "    static List<ModernNativeRow> rows() {\n        List<ModernNativeRow> rows = new ArrayList<>();\n";
-    std::string untabled;
+    // Methods of so many rows each keep every one under the class file's size limit.
+    const int rowsAMethod = 400;
+    std::string body;
+    int rows = 0, methods = 0;
+    // The natives without a row, each with the reason.
+    std::string left;
     for (const Native &n : declaredNatives(cat)) {
-        if (tabled(n))
-            java += emitRow(n);
-        else
-            untabled += modernExport(n, cat.javaClass) + "\n";
+        if (std::optional<std::string> why = untabled(cat, n)) {
+            left += modernExport(n, cat.javaClass) + " " + *why + "\n";
+            continue;
+        }
+        if (rows++ % rowsAMethod == 0) {
+            std::string name = "rows" + std::to_string(++methods);
+            java += "        " + name + "(rows);\n";
+            body += std::string(methods > 1 ? "    }\n\n" : "") + "    private static void " + name +
+                    "(List<ModernNativeRow> rows) {\n";
+        }
+        body += emitRow(cat, n);
     }
-    java += "        return rows;\n    }\n}\n";
+    java += "        return rows;\n    }\n\n" + body + (methods ? "    }\n" : "") + "}\n";
     writeFile(outDir + "/tests/GLModernNativeTable.java", java);
-    writeFile(outDir + "/tests/gl_modern_untabled.txt", untabled);
+    writeFile(outDir + "/tests/gl_modern_untabled.txt", left);
 
     std::string cpp = "// Generated by glgen modern from " + cat.path +
                       "; do not edit.\n// The stand-in GL's modern entry points: each records its arguments.\n"
-                      "#define GL_GLEXT_PROTOTYPES 1\n#include \"standin_record.h\"\n\n"
+                      "#define GL_GLEXT_PROTOTYPES 1\n#include <jni.h>\n\n#include \"standin_record.h\"\n#include \"tarvek_pixel_layout.h\"\n\n"
                       "// What the stand-in's glFenceSync makes.\nstatic int fence;\n\n";
+    for (const auto &t : cat.tables)
+        cpp += countFunction(t.second);
     std::string table = "extern const tarvek_standin::Entry tarvek_standin_modern_entries[] = {\n";
     for (const Function &f : cat.functions) {
-        if (f.hand || f.classic)
+        if (f.classic)
             continue;
-        bool recordable = true;
-        for (const Param &p : f.params)
-            recordable &= p.internal || !(p.isArray() || p.kind == Kind::StringArray) || rowCount(f, p).has_value();
-        if (!recordable)
-            continue;
-        cpp += emitStandIn(f);
+        cpp += emitStandIn(cat, f);
         table += "    {\"" + f.name + "\", reinterpret_cast<tarvek_standin::Proc>(standin_" + f.name + ")},\n";
     }
     cpp += table + "    {nullptr, nullptr},\n};\n";

@@ -154,9 +154,6 @@ long glCountOf(const Catalogue &cat, const Function &f, const Param &p, const Ch
     return *count;
 }
 
-// Bytes the stand-in reads or writes of an array it cannot count.
-const long uncountedBytes = 8;
-
 std::string emitRow(const Catalogue &cat, const Native &n)
 {
     const Function &f = *n.f;
@@ -225,7 +222,7 @@ std::string emitStandIn(const Function &f)
     // The state the binding's pixel checks ask of the GL.
     for (const Param &p : f.params)
         if (p.isArray() && !p.input && p.glType == "GLint" && hasScalar(f, "pname"))
-            out += "    tarvek_standin::noImage(pname, " + p.javaName + ");\n";
+            out += "    tarvek_standin::answerState(pname, " + p.javaName + ");\n";
     switch (f.result) {
     case Result::Boolean: out += "    return GL_TRUE;\n"; break;
     case Result::Int: out += "    return (" + f.returnType + ")tarvek_standin::intResult;\n"; break;

@@ -11,6 +11,8 @@ namespace glgen {
 // OUT/gl_counts.h: the pnames tables and the counts of evaluator points, for
 // the wrappers and the stand-in GL of the tests.
 void emitCounts(const Catalogue &cat, const std::string &outDir);
+// One table's count function of gl_counts.h, tarvek_count_NAME(GLenum value).
+std::string countFunction(const PnameTable &t);
 // OUT/OpenGL_KoxJNI_dynfuncs.cpp: every native of GLFuncKoxJNI.
 void emitWrappers(const Catalogue &cat, const std::string &outDir);
 // OUT/gl_exports.txt: the export names, one a line.
@@ -25,6 +27,8 @@ void emitJava(const Catalogue &cat, const std::string &outDir);
 // OUT/tests/GLNativeTable.java and OUT/tests/gl_standin.cpp: every native as a
 // row of arguments, and a GL that records what it receives.
 void emitTestTable(const Catalogue &cat, const std::string &outDir);
+// Bytes the classic stand-in reads or writes of an array it cannot count.
+constexpr long uncountedBytes = 8;
 // OUT/java/tarvek/CheckingGL.java: a GLFunc that checks another.
 void emitLayers(const Catalogue &cat, const std::string &outDir);
 // OUT/java/tarvek/{CheckingGLModern,TracingGLModern}.java: the layers of

@@ -40,16 +40,17 @@ struct LetterInfo {
     const char *jniArray;
     int size;
     const char *buffer;  // java.nio has no buffer of booleans: bytes hold them
+    char bufferArray;    // the letter of the array a heap buffer of them wraps
 };
 
 const LetterInfo letters[] = {
-    {'B', "byte", "jbyte", "jbyteArray", 1, "ByteBuffer"},
-    {'S', "short", "jshort", "jshortArray", 2, "ShortBuffer"},
-    {'I', "int", "jint", "jintArray", 4, "IntBuffer"},
-    {'F', "float", "jfloat", "jfloatArray", 4, "FloatBuffer"},
-    {'D', "double", "jdouble", "jdoubleArray", 8, "DoubleBuffer"},
-    {'Z', "boolean", "jboolean", "jbooleanArray", 1, "ByteBuffer"},
-    {'J', "long", "jlong", "jlongArray", 8, "LongBuffer"},
+    {'B', "byte", "jbyte", "jbyteArray", 1, "ByteBuffer", 'B'},
+    {'S', "short", "jshort", "jshortArray", 2, "ShortBuffer", 'S'},
+    {'I', "int", "jint", "jintArray", 4, "IntBuffer", 'I'},
+    {'F', "float", "jfloat", "jfloatArray", 4, "FloatBuffer", 'F'},
+    {'D', "double", "jdouble", "jdoubleArray", 8, "DoubleBuffer", 'D'},
+    {'Z', "boolean", "jboolean", "jbooleanArray", 1, "ByteBuffer", 'B'},
+    {'J', "long", "jlong", "jlongArray", 8, "LongBuffer", 'J'},
 };
 
 const LetterInfo &letterInfo(char letter)
@@ -97,6 +98,11 @@ int letterSize(char letter)
 const char *bufferOfLetter(char letter)
 {
     return letterInfo(letter).buffer;
+}
+
+char bufferArrayLetter(char letter)
+{
+    return letterInfo(letter).bufferArray;
 }
 
 std::string javaName(const std::string &cName)

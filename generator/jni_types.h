@@ -26,6 +26,9 @@ const char *jniElementOfLetter(char letter);  // jbyte ...
 int letterSize(char letter);
 // The java.nio buffer class of the elements of a letter ("FloatBuffer").
 const char *bufferOfLetter(char letter);
+// The letter of the array that a heap buffer of that class wraps (a
+// ByteBuffer of booleans wraps a byte[]).
+char bufferArrayLetter(char letter);
 
 // A C name as a Java name: a Java keyword gets a trailing _.
 std::string javaName(const std::string &cName);

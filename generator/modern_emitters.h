@@ -18,7 +18,8 @@ void emitModernBinding(const Catalogue &classic, const Catalogue &modern, const 
 
 // OUT/tests/GLModernNativeTable.java and OUT/tests/gl_modern_standin.cpp:
 // every built native as a row of arguments, and the stand-in GL's modern
-// entry points, which record what they receive.
+// entry points, which record what they receive; OUT/tests/gl_modern_untabled.txt:
+// the natives without a row, an export and the reason a line.
 void emitModernTestTable(const Catalogue &cat, const std::string &outDir);
 
 } // namespace glgen

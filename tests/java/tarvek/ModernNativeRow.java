@@ -21,13 +21,14 @@ import java.util.stream.Collectors;
  * receive, worked out here from the Java and GL types.
  */
 final class ModernNativeRow {
-    enum What { SCALAR, SYNC, STRING, STRINGS, LENGTHS, ARRAY, BUFFER, OFFSET }
+    enum What { SCALAR, SYNC, STRING, STRINGS, LENGTHS, ARRAY, BUFFER, OFFSET, LISTENER }
 
     /** Of a parameter: what it is, and for arrays and buffers their facts. */
     static final class Param {
         What what;
         String glType;
         boolean count;
+        Integer value;
         boolean input;
         int length;
         int bytes;
@@ -74,6 +75,29 @@ final class ModernNativeRow {
         scalar(glType).last().count = true;
         return this;
     }
+
+    /** A scalar of a chosen value: a table's key, whose count the row's arrays hold. */
+    ModernNativeRow value(String glType, int value) {
+        scalar(glType).last().value = value;
+        return this;
+    }
+
+    /** A debug listener, which the stand-in's callback must reach (a GLContext current). */
+    ModernNativeRow listener() {
+        return add(What.LISTENER);
+    }
+
+    /** The row takes a debug listener. */
+    boolean takesListener() {
+        return params.stream().anyMatch(p -> p.what == What.LISTENER);
+    }
+
+    /** What the rows' listeners heard, a message a line: "source type id severity text". */
+    static final List<String> HEARD = new ArrayList<>();
+
+    static final GLDebugListener LISTENER = (source, type, id, severity, message) ->
+        HEARD.add(Integer.toHexString(source) + " " + Integer.toHexString(type) + " " + id + " "
+                + Integer.toHexString(severity) + " " + message);
 
     ModernNativeRow sync() {
         return add(What.SYNC);
@@ -253,11 +277,12 @@ final class ModernNativeRow {
         for (int i = 0; i < types.length; i++) {
             Param p = params.get(i);
             switch (p.what) {
-            case SCALAR: args[i] = scalar(types[i], i, p.count); break;
+            case SCALAR: args[i] = p.value != null ? p.value : scalar(types[i], i, p.count); break;
             case SYNC: args[i] = gl.glFenceSync(0x9117, 0); break;
             case STRING: args[i] = TEXT; break;
             case STRINGS: args[i] = STRINGS.clone(); break;
             case OFFSET: args[i] = OFFSET; break;
+            case LISTENER: args[i] = LISTENER; break;
             case LENGTHS:
                 args[i] = types[i] == int[].class ? LENGTHS.clone() : IntBuffer.wrap(LENGTHS.clone());
                 break;
@@ -315,6 +340,7 @@ final class ModernNativeRow {
                 break;
             }
             case OFFSET: line.append("ptr:").append(Long.toHexString(OFFSET)); break;
+            case LISTENER: line.append("address"); break;
             case LENGTHS:
             case ARRAY:
             case BUFFER:

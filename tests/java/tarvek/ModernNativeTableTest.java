@@ -34,11 +34,23 @@ class ModernNativeTableTest {
     public static void main(String[] args) {
         GLModernKoxJNI gl = new GLModernKoxJNI();
         List<String> problems = new ArrayList<>();
+        List<ModernNativeRow> listening = new ArrayList<>();
         for (ModernNativeRow row : GLModernNativeTable.rows()) {
+            if (row.takesListener()) {
+                listening.add(row);
+                continue;
+            }
             checkRow(gl, row, false, problems);
             checkRow(gl, row, true, problems);
             checkRefusals(gl, row, problems);
         }
+        // A listener is the debug state of a GLContext: with one current,
+        // the stand-in's entry points still answer.
+        GLContext context = new GLContext().setOffscreen(true).setSize(4, 4);
+        context.open();
+        for (ModernNativeRow row : listening)
+            checkListener(gl, row, problems);
+        context.destroy();
         problems.forEach(p -> System.err.println("FAIL " + p));
         System.err.println("done");
     }
@@ -68,16 +80,50 @@ class ModernNativeTableTest {
         row.checkOutputs(args, problems);
     }
 
+    /** The stand-in's callback reaches the row's listener while it is set, and no more once it is cleared. */
+    private static void checkListener(GLModernKoxJNI gl, ModernNativeRow row, List<String> problems) {
+        checkRow(gl, row, false, problems);
+        ModernNativeRow.HEARD.clear();
+        gl.glDebugMessageInsert(GLModernEnum.GL_DEBUG_SOURCE_APPLICATION, GLModernEnum.GL_DEBUG_TYPE_OTHER, 7,
+                GLModernEnum.GL_DEBUG_SEVERITY_NOTIFICATION, -1, ModernNativeRow.TEXT);
+        List<String> wanted = List.of(Integer.toHexString(GLModernEnum.GL_DEBUG_SOURCE_APPLICATION) + " "
+                + Integer.toHexString(GLModernEnum.GL_DEBUG_TYPE_OTHER) + " 7 "
+                + Integer.toHexString(GLModernEnum.GL_DEBUG_SEVERITY_NOTIFICATION) + " " + ModernNativeRow.TEXT);
+        if (!ModernNativeRow.HEARD.equals(wanted))
+            problems.add(row + ": the listener heard " + ModernNativeRow.HEARD + ", not " + wanted);
+        Object[] clear = row.arguments(gl, false);
+        for (int i = 0; i < clear.length; i++)
+            if (row.params.get(i).what == ModernNativeRow.What.LISTENER)
+                clear[i] = null;
+        StandInGL.take();
+        Throwable t = row.call(gl, clear, new Object[1]);
+        String record = StandInGL.take();
+        if (t != null || !record.endsWith("null)"))
+            problems.add(row + " with no listener gave the GL " + record + ", threw " + t);
+        ModernNativeRow.HEARD.clear();
+        gl.glDebugMessageInsert(GLModernEnum.GL_DEBUG_SOURCE_APPLICATION, GLModernEnum.GL_DEBUG_TYPE_OTHER, 7,
+                GLModernEnum.GL_DEBUG_SEVERITY_NOTIFICATION, -1, ModernNativeRow.TEXT);
+        if (!ModernNativeRow.HEARD.isEmpty())
+            problems.add(row + ": a cleared listener heard " + ModernNativeRow.HEARD);
+    }
+
     /** A bad value for parameter i, with the exception it must raise. */
     private static final class Bad {
         final String what;
         final Object value;
         final Class<? extends Throwable> exception;
+        /** The call comes while the stand-in has no buffer bound. */
+        boolean unbound;
 
         Bad(String what, Object value, Class<? extends Throwable> exception) {
             this.what = what;
             this.value = value;
             this.exception = exception;
+        }
+
+        Bad unbound() {
+            unbound = true;
+            return this;
         }
     }
 
@@ -131,6 +177,8 @@ class ModernNativeTableTest {
             break;
         case OFFSET:
             out.add(new Bad("negative offset", -4L, IllegalArgumentException.class));
+            out.add(new Bad("an offset with no buffer bound", ModernNativeRow.OFFSET, IllegalStateException.class)
+                    .unbound());
             break;
         default:
             break;
@@ -148,12 +196,16 @@ class ModernNativeTableTest {
                 Object[] args = row.arguments(gl, false);
                 args[i] = bad.value;
                 StandInGL.take();
+                StandInGL.unbind(bad.unbound);
                 Throwable t = row.call(gl, args, new Object[1]);
+                StandInGL.unbind(false);
                 String got = StandInGL.take();
                 String what = row + " with " + bad.what + " as parameter " + (i + 1);
                 if (t == null || t.getClass() != bad.exception || !t.getMessage().startsWith(row.name + ": "))
                     problems.add(what + " did not throw " + bad.exception.getSimpleName() + " naming the call: " + t);
-                if (!got.isEmpty())
+                // The stand-in keeps the last call only; a pixel transfer asks
+                // the pixel-store state before it refuses.
+                if (got.startsWith(row.name + "("))
                     problems.add(what + " called the GL although it refused: " + got);
             }
         }
@@ -164,9 +216,13 @@ class ModernNativeTableTest {
         Map<String, Long> byName = Arrays.stream(GLModernKoxJNI.class.getDeclaredMethods())
                 .filter(m -> Modifier.isNative(m.getModifiers()))
                 .collect(Collectors.groupingBy(Method::getName, Collectors.counting()));
-        // Natives whose counts come from tables, rules or GL state, the other
-        // shapes of classic entry points and the hand-written ones have no row.
-        Set<String> pending = ModernExportsTest.lines("gl_modern_untabled.txt");
+        // Natives the generator left out of the table, each with its reason.
+        Set<String> pending = new TreeSet<>();
+        for (String line : ModernExportsTest.lines("gl_modern_untabled.txt")) {
+            String[] exportAndReason = line.split(" ", 2);
+            assertEquals(2, exportAndReason.length, "no reason for " + line);
+            pending.add(exportAndReason[0]);
+        }
         Set<String> built = new TreeSet<>();
         for (Method m : GLModernKoxJNI.class.getDeclaredMethods())
             if (Modifier.isNative(m.getModifiers())

@@ -11,4 +11,7 @@ final class StandInGL {
 
     /** The last call the stand-in received, as "glFoo(arguments)"; "" when none came since. */
     static native String take();
+
+    /** Whether the stand-in has no buffer bound to any target from now on (else its bindings are not zero). */
+    static native void unbind(boolean unbound);
 }
