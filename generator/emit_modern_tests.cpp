@@ -153,6 +153,8 @@ const char *undrivable(const Native &n)
             return "Java arrays reach the GL through the client-array state, which the stand-in does not keep";
         if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Buffer)
             return "the rows make no arrays of buffers";
+        if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Offset)
+            return "the rows make no arrays of offsets";
         if ((p.kind == Kind::Untyped || p.kind == Kind::UntypedArrayOfArrays) && n.shape != Shape::Offset &&
             (p.kept || n.shape == Shape::Array))
             return "Java arrays and kept buffers reach the GL through the client-array state, which the stand-in does not keep";
@@ -241,6 +243,10 @@ std::string emitRow(const Catalogue &cat, const Native &n)
             fail(f.where, f.name + " " + p.name + ": no row for this kind");
         }
     }
+    // A hand-written native's heap buffer reaches the GL as a Java array does,
+    // through the client-array state: only its direct case is the stand-in's.
+    if (f.hand && n.shape == Shape::Buffer)
+        out += "\n                .directOnly()";
     return out + ");\n";
 }
 

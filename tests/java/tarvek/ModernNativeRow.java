@@ -47,6 +47,8 @@ final class ModernNativeRow {
     final String types;
     final String nativeMethod;
     final List<Param> params = new ArrayList<>();
+    /** Only its direct buffers are driven: a heap buffer needs the client-array state. */
+    boolean directOnly;
 
     ModernNativeRow(String name, String types, String nativeMethod) {
         this.name = name;
@@ -79,6 +81,11 @@ final class ModernNativeRow {
     /** A scalar of a chosen value: a table's key, whose count the row's arrays hold. */
     ModernNativeRow value(String glType, int value) {
         scalar(glType).last().value = value;
+        return this;
+    }
+
+    ModernNativeRow directOnly() {
+        directOnly = true;
         return this;
     }
 

@@ -56,6 +56,8 @@ class ModernNativeTableTest {
     }
 
     private static void checkRow(GLModernKoxJNI gl, ModernNativeRow row, boolean heap, List<String> problems) {
+        if (heap && row.directOnly)
+            return;
         Object[] args = row.arguments(gl, heap);
         StandInGL.take();
         Object[] result = new Object[1];
