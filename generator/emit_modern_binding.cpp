@@ -219,6 +219,27 @@ std::string blockSize(const Catalogue &cat, const Function &f, const Param &p)
     return out + " default -> " + std::to_string(t.block()) + "; }";
 }
 
+// The call of a native, with the buffers whose address alone crosses kept
+// reachable to its end: a direct buffer nothing else holds may otherwise be
+// collected, and its memory freed, while the GL reads it.
+std::string fencedCall(const Native &n, const std::string &indent, const std::string &statement)
+{
+    std::string fences;
+    for (const Param &p : n.f->params) {
+        if (!lentAsBuffer(n, p))
+            continue;
+        bool crossesWhole = false;
+        for (const Crossing &c : crossings(n, p))
+            crossesWhole |= c.javaType == "java.nio.Buffer";
+        if (!crossesWhole)
+            fences += indent + "    java.lang.ref.Reference.reachabilityFence(" + p.javaName + ");\n";
+    }
+    if (fences.empty())
+        return indent + statement + "\n";
+    return indent + "try {\n" + indent + "    " + statement + "\n" + indent + "} finally {\n" + fences + indent +
+           "}\n";
+}
+
 // The statements of the block path: the kind of array or buffer, the call.
 std::string blockPath(const Catalogue &cat, const Native &n, const Param &p, const std::string &indent)
 {
@@ -230,7 +251,7 @@ std::string blockPath(const Catalogue &cat, const Native &n, const Param &p, con
                                                     ", false, " + (p.input ? "false" : "true") + ");\n"
                                               : "ArgumentChecks.present(" + call + ", " + param + ", " +
                                                     p.javaName + ");\n");
-    return out + indent + modernNativeName(block) + "(" + nativeArguments(block, blockSize(cat, f, p)) + ");\n";
+    return out + fencedCall(block, indent, modernNativeName(block) + "(" + nativeArguments(block, blockSize(cat, f, p)) + ");");
 }
 
 std::string privateNative(const Native &n)
@@ -313,8 +334,9 @@ std::string method(const Catalogue &cat, const Native &n)
                blockPath(cat, n, *block, "            ") + "            return;\n        }\n";
     }
     out += checks(n, block);
-    out += std::string("        ") + (f.result == Result::Void ? "" : "return ") + modernNativeName(f) + "(" +
-           nativeArguments(n) + ");\n    }\n\n";
+    out += fencedCall(n, "        ", std::string(f.result == Result::Void ? "" : "return ") + modernNativeName(f) +
+                                         "(" + nativeArguments(n) + ");") +
+           "    }\n\n";
     out += privateNative(n);
     if (block)
         out += privateNative(blockNative);
