@@ -578,7 +578,7 @@ void *mesaContext()
 // Looks for it once a GL context exists, without loading anything.
 void seekMesaContext()
 {
-    if (mesaContextSought.exchange(true))
+    if (mesaContextSought.load(std::memory_order_relaxed) || mesaContextSought.exchange(true))
         return;
     if (void *glapi = dlopen("libglapi.so.0", RTLD_LAZY | RTLD_NOLOAD))
         mesaContextEntry.store(reinterpret_cast<MesaContext>(dlsym(glapi, "_glapi_get_context")));
@@ -606,8 +606,10 @@ ContextState *lookup(jlong key, void *mesa, JNIEnv *env)
 {
     Registry &r = registry();
     uint64_t generation = r.generation.load(std::memory_order_acquire);
-    if (recent.key == key && recent.generation == generation && (recent.state || !env))
+    if (recent.key == key && recent.generation == generation && (recent.state || !env)) {
+        recent.mesa = mesa;
         return recent.state.get();
+    }
     std::shared_ptr<ContextState> state;
     {
         std::lock_guard<std::mutex> guard(r.lock);
@@ -646,7 +648,16 @@ ContextState *findState()
         recent.generation == registry().generation.load(std::memory_order_acquire))
         return recent.state.get();
     jlong key = GetCurrentGLContext();
-    return key ? lookup(key, mesa, nullptr) : nullptr;
+    if (!key)
+        return nullptr;
+    // A context is current, so Mesa's dispatch is loaded if the GL is Mesa's:
+    // a draw before any call that keeps state (no mirror made yet) takes the
+    // fast path from its second call on.
+    if (!mesa) {
+        seekMesaContext();
+        mesa = mesaContext();
+    }
+    return lookup(key, mesa, nullptr);
 }
 
 ContextState *findOrMake(JNIEnv *env)
