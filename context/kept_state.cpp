@@ -553,8 +553,10 @@ Took tookFormat(ContextState &state, int which, const TarvekKeptFormat &format)
 struct Registry {
     std::mutex lock;
     std::unordered_map<jlong, std::shared_ptr<ContextState>> states;
-    std::atomic<uint64_t> generation{1};
 };
+// Bumped whenever a state is made or torn down. Apart from the registry, so
+// that a draw reads it with no guard of a function's static.
+std::atomic<uint64_t> generation{1};
 Registry &registry()
 {
     static Registry *instance = new Registry;
@@ -585,15 +587,23 @@ void seekMesaContext()
 }
 
 // What this thread last found for its current context (also that nothing
-// was kept for it), valid while no state was made or torn down. It also
-// keeps the state alive while this thread holds it.
+// was kept for it), valid while no state was made or torn down. Plain values
+// of the initial-exec model, which a draw reads directly from the thread's
+// block; recentHeld keeps the state alive while this thread holds it.
 struct Recent {
-    jlong key = 0;
-    void *mesa = nullptr;
-    uint64_t generation = 0;
-    std::shared_ptr<ContextState> state;
+    jlong key;
+    void *mesa;
+    uint64_t generation;
+    ContextState *state;
 };
-thread_local Recent recent;
+thread_local Recent recent __attribute__((tls_model("initial-exec"))) = {0, nullptr, 0, nullptr};
+thread_local std::shared_ptr<ContextState> recentHeld;
+
+void remember(jlong key, void *mesa, uint64_t at, std::shared_ptr<ContextState> state)
+{
+    recent = Recent{key, mesa, at, state.get()};
+    recentHeld = std::move(state);
+}
 thread_local uint64_t drawsBroughtOver = 0;
 
 bool haveQueries()
@@ -605,10 +615,10 @@ bool haveQueries()
 ContextState *lookup(jlong key, void *mesa, JNIEnv *env)
 {
     Registry &r = registry();
-    uint64_t generation = r.generation.load(std::memory_order_acquire);
-    if (recent.key == key && recent.generation == generation && (recent.state || !env)) {
+    uint64_t at = generation.load(std::memory_order_acquire);
+    if (recent.key == key && recent.generation == at && (recent.state || !env)) {
         recent.mesa = mesa;
-        return recent.state.get();
+        return recent.state;
     }
     std::shared_ptr<ContextState> state;
     {
@@ -632,11 +642,11 @@ ContextState *lookup(jlong key, void *mesa, JNIEnv *env)
             }
             // Other threads may hold "nothing kept" for this context.
             if (state)
-                generation = r.generation.fetch_add(1, std::memory_order_acq_rel) + 1;
+                at = generation.fetch_add(1, std::memory_order_acq_rel) + 1;
         }
     }
-    recent = Recent{key, mesa, generation, state};
-    return recent.state.get();
+    remember(key, mesa, at, std::move(state));
+    return recent.state;
 }
 
 ContextState *findState()
@@ -644,9 +654,9 @@ ContextState *findState()
     // Drawing calls come often, also one per vertex: while Mesa's context is
     // the one last seen, GLX is not asked again.
     void *mesa = mesaContext();
-    if (mesa && recent.mesa == mesa &&
-        recent.generation == registry().generation.load(std::memory_order_acquire))
-        return recent.state.get();
+    const Recent &seen = recent;
+    if (mesa && seen.mesa == mesa && seen.generation == generation.load(std::memory_order_acquire))
+        return seen.state;
     jlong key = GetCurrentGLContext();
     if (!key)
         return nullptr;
@@ -777,15 +787,15 @@ void contextTeardown(void *glxContext)
         std::lock_guard<std::mutex> guard(r.lock);
         // Every thread asks again: a new context may get this one's Mesa
         // context, and so its fast path's answer, also where nothing was kept.
-        r.generation.fetch_add(1, std::memory_order_acq_rel);
+        generation.fetch_add(1, std::memory_order_acq_rel);
         auto it = r.states.find(key);
         if (it == r.states.end())
             return;
         state = std::move(it->second);
         r.states.erase(it);
     }
-    if (recent.state == state)
-        recent = Recent{};
+    if (recent.state == state.get())
+        remember(0, nullptr, 0, nullptr);
     std::lock_guard<std::mutex> guard(state->lock);
     JNIEnv *env = nullptr;
     if (state->vm && state->vm->GetEnv(reinterpret_cast<void **>(&env), JNI_VERSION_1_2) != JNI_OK)
