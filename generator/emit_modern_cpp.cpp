@@ -156,12 +156,21 @@ std::string emitNative(const Catalogue &cat, const Native &n)
     out += "    Entry entry = boundEntry(cache, \"" + f.name + "\");\n";
     out += "    if (!entry)\n        return" + missingValue(f) + ";\n";
     // A hand function makes JNI calls after its GL calls, and a text result
-    // is made after the call; a lent array or string may be a critical region.
-    bool pins = false;
-    for (const Param &p : f.params)
-        pins = pins || (!n.asOffset(p) && (p.isArray() || p.kind == Kind::StringIn ||
-                                           p.kind == Kind::StringArray || p.kind == Kind::StringOut));
-    out += debugDeferralScope(f.hand || f.result == Result::String, pins);
+    // is made after the call; a lent array or string may be a critical region,
+    // a buffer only where it is a heap buffer's array.
+    bool pins = false, onlyBuffers = true;
+    std::string heapArrays;
+    for (const Param &p : f.params) {
+        if (n.asOffset(p) || !(p.isArray() || p.kind == Kind::StringIn || p.kind == Kind::StringArray ||
+                               p.kind == Kind::StringOut))
+            continue;
+        pins = true;
+        if (lentAsBuffer(n, p))
+            heapArrays += (heapArrays.empty() ? "" : " || ") + p.javaName + "Array != nullptr";
+        else
+            onlyBuffers = false;
+    }
+    out += debugDeferralScope(f.hand || f.result == Result::String, pins, onlyBuffers ? heapArrays : "");
     out += f.hand ? handCall(n) : marshalledCall(n);
     return out + "}\n\n";
 }

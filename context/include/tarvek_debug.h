@@ -41,18 +41,20 @@ TARVEK_EXPORT void tarvekDebugResume(JNIEnv *env);
 
 namespace tarvek {
 
-/* A deferring scope for one native, when On. */
+/* A deferring scope for one native, when On and needed: a native whose
+ * only lent memory is a direct buffer's holds no critical region, and so
+ * needs none. */
 template <bool On>
 class DebugDeferral {
 public:
-    explicit DebugDeferral(JNIEnv *env) : env_(env)
+    explicit DebugDeferral(JNIEnv *env, bool needed = true) : env_(env), on_(On && needed)
     {
-        if (On)
+        if (on_)
             tarvekDebugDefer();
     }
     ~DebugDeferral()
     {
-        if (On)
+        if (on_)
             tarvekDebugResume(env_);
     }
     DebugDeferral(const DebugDeferral &) = delete;
@@ -60,6 +62,7 @@ public:
 
 private:
     JNIEnv *env_;
+    bool on_;
 };
 
 } // namespace tarvek
