@@ -507,12 +507,36 @@ bool syncOne(ContextState &state, int which, bool withEnable)
 
 enum class Took { Nothing, Format, Unknown };
 
-// What a pointer call left, learnt from its pointer
-// alone where that tells: memory of the library's that the array did not
-// hold before means the GL took the call, with the format it gave; the
-// same memory with the format the mirror has means nothing changed,
-// whether the GL took the call or not. Anything else is read back.
-Took tookFormat(ContextState &state, int which, const TarvekKeptFormat &format)
+// The mirror's slot as a pointer call of format leaves it with pointer, in
+// the memory of binding; false for a format the call has no argument of.
+bool formatted(const Slot &mirror, bool generic, const SlotQueries &q, const TarvekKeptFormat &format,
+               const void *pointer, Binding *binding, Slot &read)
+{
+    GLint size = !generic && q.fixedSize ? q.fixedSize : format.size;
+    GLint type = generic || q.type ? format.type : 0;
+    if (size < 0 || type < 0 || format.stride < 0)
+        return false;
+    read = mirror;
+    read.pointer = pointer;
+    read.binding = binding;
+    read.buffer = 0;
+    place(read, size, type, format.stride);
+    return true;
+}
+
+bool sameFormat(const Slot &a, const Slot &b)
+{
+    return a.binding == b.binding && a.elementBytes == b.elementBytes && a.stride == b.stride;
+}
+
+// What a pointer call that gave the GL the library's memory given (null
+// for none) left, learnt from its pointer alone where that tells: the
+// memory and format the mirror holds already, given again, change nothing
+// whether the GL took the call or not, and nothing is asked; memory of the
+// library's that the array did not hold before means the GL took the call,
+// with the format it gave; the same memory with the format the mirror has
+// means nothing changed either way. Anything else is read back.
+Took tookFormat(ContextState &state, int which, const TarvekKeptFormat &format, const void *given)
 {
     const bool generic = which >= TARVEK_KEPT_ATTRIB;
     const GLuint index = generic ? GLuint(which - TARVEK_KEPT_ATTRIB) : 0;
@@ -520,30 +544,26 @@ Took tookFormat(ContextState &state, int which, const TarvekKeptFormat &format)
                 : !state.classic || which < 0 || which > kTexCoord ||
                       kQueries[which].version > state.version)
         return Took::Unknown;
+    const SlotQueries &q = kQueries[generic ? 0 : which];
+    Slot read;
+    // Which unit's coordinates a call sets is the GL's to tell.
+    if (which != kTexCoord && given) {
+        Slot *mirror = slotOf(state, which);
+        if (mirror && mirror->binding && mirror->pointer == given && mirror->binding->memory == given &&
+            formatted(*mirror, generic, q, format, given, mirror->binding, read) && sameFormat(read, *mirror))
+            return Took::Nothing;
+    }
     if (which == kTexCoord && !readActiveUnit(state))
         return Took::Nothing;
-    const SlotQueries &q = kQueries[generic ? 0 : which];
     Slot *mirror = slotOf(state, which);
     const void *pointer = nullptr;
     if (!mirror || !(generic ? readAttribPointer(index, pointer) : readPointer(q.pointer, pointer)))
         return Took::Nothing; // refused, and so was the call
     Binding *binding = bindingAt(state, pointer);
-    if (!binding)
+    if (!binding || !formatted(*mirror, generic, q, format, pointer, binding, read))
         return Took::Unknown;
-    GLint size = !generic && q.fixedSize ? q.fixedSize : format.size;
-    GLint type = generic || q.type ? format.type : 0;
-    if (size < 0 || type < 0 || format.stride < 0)
-        return Took::Unknown;
-    Slot read = *mirror;
-    read.pointer = pointer;
-    read.binding = binding;
-    read.buffer = 0;
-    place(read, size, type, format.stride);
     if (pointer == mirror->pointer)
-        return mirror->binding == binding && read.elementBytes == mirror->elementBytes &&
-                       read.stride == mirror->stride
-                   ? Took::Nothing
-                   : Took::Unknown;
+        return sameFormat(read, *mirror) ? Took::Nothing : Took::Unknown;
     take(state, *mirror, read);
     return Took::Format;
 }
@@ -1022,10 +1042,10 @@ TARVEK_EXPORT void tarvekKeptFollow(JNIEnv *env, TarvekKeptState *held, int chan
 }
 
 TARVEK_EXPORT void tarvekKeptFollowPointer(JNIEnv *env, TarvekKeptState *held, int which,
-                                           const TarvekKeptFormat *format)
+                                           const TarvekKeptFormat *format, const void *given)
 {
     ContextState &state = of(held);
-    switch (tookFormat(state, which, *format)) {
+    switch (tookFormat(state, which, *format, given)) {
     case Took::Nothing:
         return;
     case Took::Unknown:
