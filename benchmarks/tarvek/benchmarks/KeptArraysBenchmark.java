@@ -4,16 +4,21 @@ import tarvek.GLContext;
 import tarvek.GLEnum;
 import tarvek.GLFunc;
 import tarvek.GLFuncKoxJNI;
+import tarvek.GLModernKoxJNI;
 
 /**
  * What drawing from Java arrays costs: glDrawArrays, glDrawElements,
  * glArrayElement and glVertexPointer through the binding, which copies what
  * each draw reads into memory of its own, against the same calls from C on C
- * arrays, in one run on one context.
+ * arrays, in one run on one context; glVertexPointer and
+ * glVertexAttribPointer (through GLModernKoxJNI) also against their floors.
  */
 public final class KeptArraysBenchmark {
     private static final int ROUNDS = 5;
     private static final GLFunc gl = new GLFuncKoxJNI();
+    private static final GLModernKoxJNI modern = new GLModernKoxJNI();
+    private static final double POINTER_GOAL = 3;
+    private static final int ATTRIBUTE = 1;
 
     private KeptArraysBenchmark() {
     }
@@ -26,7 +31,12 @@ public final class KeptArraysBenchmark {
 
     private static native long vertexPointerInC(int n);
 
+    private static native long vertexAttribPointerInC(int index, int n);
+
     private static native void emptyPointer(int size, int type, int stride, float[] pointer);
+
+    private static native void emptyAttribPointer(int index, int size, int type, boolean normalized, int stride,
+            float[] pointer);
 
     /** Points of a 16 x 16 view, xy pairs, as the C side makes them. */
     private static float[] points(int vertices) {
@@ -65,27 +75,55 @@ public final class KeptArraysBenchmark {
                 fromJava / fromC);
     }
 
+    /** n calls made from Java. */
+    private interface Calls {
+        void run(int n);
+    }
+
+    private static Timed timed(Calls calls) {
+        return k -> {
+            long t0 = System.nanoTime();
+            calls.run(k);
+            return System.nanoTime() - t0;
+        };
+    }
+
     /**
      * A pointer call against its floor: an empty native of the same shape
      * plus the C call, each the best of the rounds.
      */
-    private static void pointerAgainstFloor(float[] xy) {
+    private static void pointerAgainstFloor(String what, Calls wrapper, Calls empty, Timed c) {
         int n = 200_000;
-        double wrapper = best(k -> {
-            long t0 = System.nanoTime();
-            for (int i = 0; i < k; i++)
-                gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy);
-            return System.nanoTime() - t0;
-        }, n);
-        double empty = best(k -> {
-            long t0 = System.nanoTime();
-            for (int i = 0; i < k; i++)
-                emptyPointer(2, GLEnum.GL_FLOAT, 0, xy);
-            return System.nanoTime() - t0;
-        }, n);
-        double c = best(KeptArraysBenchmark::vertexPointerInC, n);
-        System.out.printf("  glVertexPointer float[]: wrapper %.1f ns, empty native %.1f ns, C %.1f ns,"
-                + " wrapper/(empty + C) %.2f (goal 3)%n", wrapper, empty, c, wrapper / (empty + c));
+        double wrapperNs = best(timed(wrapper), n);
+        double emptyNs = best(timed(empty), n);
+        double cNs = best(c, n);
+        double ratio = wrapperNs / (emptyNs + cNs);
+        System.out.printf("  %s: wrapper %.1f ns, empty native %.1f ns, C %.1f ns,"
+                + " wrapper/(empty + C) %.2f%s (goal %.0f)%n", what, wrapperNs, emptyNs, cNs, ratio,
+                ratio > POINTER_GOAL ? "*" : "", POINTER_GOAL);
+    }
+
+    private static void pointersAgainstFloors(float[] xy) {
+        pointerAgainstFloor("glVertexPointer float[]",
+                k -> {
+                    for (int i = 0; i < k; i++)
+                        gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy);
+                },
+                k -> {
+                    for (int i = 0; i < k; i++)
+                        emptyPointer(2, GLEnum.GL_FLOAT, 0, xy);
+                },
+                KeptArraysBenchmark::vertexPointerInC);
+        pointerAgainstFloor("glVertexAttribPointer float[]",
+                k -> {
+                    for (int i = 0; i < k; i++)
+                        modern.glVertexAttribPointer(ATTRIBUTE, 2, GLEnum.GL_FLOAT, false, 0, xy);
+                },
+                k -> {
+                    for (int i = 0; i < k; i++)
+                        emptyAttribPointer(ATTRIBUTE, 2, GLEnum.GL_FLOAT, false, 0, xy);
+                },
+                k -> vertexAttribPointerInC(ATTRIBUTE, k));
     }
 
     public static void main(String[] args) {
@@ -122,7 +160,9 @@ public final class KeptArraysBenchmark {
             float[] xy = points(3);
             compare("glVertexPointer", 200_000, () -> gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy),
                     KeptArraysBenchmark::vertexPointerInC);
-            pointerAgainstFloor(xy);
+            pointersAgainstFloors(xy);
+            if (gl.glGetError() != 0)
+                System.out.println("  the GL reported an error: the figures are not of working calls");
         }
     }
 }
