@@ -285,16 +285,13 @@ std::string callTable(const std::string &table)
 // A debug message goes to Java from inside the GL call that raised it, unless
 // the wrapper defers it to its end: one that makes JNI calls after GL calls
 // of its own always, one that holds a critical region (JNI 1.2 arrays) in
-// that variant, and there only while pinsWhen holds (when given: the pins
-// are of heap buffers' arrays, none for a direct buffer). A wrapper of plain
-// values pays nothing.
-std::string debugDeferralScope(bool ownJniWork, bool pinsArrays, const std::string &pinsWhen)
+// that variant. A wrapper of plain values pays nothing.
+std::string debugDeferralScope(bool ownJniWork, bool pinsArrays)
 {
     if (ownJniWork)
         return "    tarvek::DebugDeferral<true> deferral(env);\n";
     if (pinsArrays)
-        return "    tarvek::DebugDeferral<TARVEK_JNI12 != 0> deferral(env" +
-               (pinsWhen.empty() ? std::string() : ", " + pinsWhen) + ");\n";
+        return "    tarvek::DebugDeferral<TARVEK_JNI12 != 0> deferral(env);\n";
     return "";
 }
 

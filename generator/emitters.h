@@ -54,7 +54,7 @@ std::string neededBytes(const Function &f, const Param &p);
 // The statement that opens a wrapper's scope deferring debug messages to its
 // end: always where it makes JNI calls after GL calls of its own, in JNI 1.2
 // where it pins arrays (a critical region); empty otherwise.
-std::string debugDeferralScope(bool ownJniWork, bool pinsArrays, const std::string &pinsWhen = "");
+std::string debugDeferralScope(bool ownJniWork, bool pinsArrays);
 // The format and type of a pixel transfer: the arguments' names, or a
 // bitmap's GL_COLOR_INDEX and GL_BITMAP, as C++ and Java both write them.
 std::string pixelFormat(const Function &f, const Param &p);

@@ -41,20 +41,18 @@ TARVEK_EXPORT void tarvekDebugResume(JNIEnv *env);
 
 namespace tarvek {
 
-/* A deferring scope for one native, when On and needed: a native whose
- * only lent memory is a direct buffer's holds no critical region, and so
- * needs none. */
+/* A deferring scope for one native, when On. */
 template <bool On>
 class DebugDeferral {
 public:
-    explicit DebugDeferral(JNIEnv *env, bool needed = true) : env_(env), on_(On && needed)
+    explicit DebugDeferral(JNIEnv *env) : env_(env)
     {
-        if (on_)
+        if (On)
             tarvekDebugDefer();
     }
     ~DebugDeferral()
     {
-        if (on_)
+        if (On)
             tarvekDebugResume(env_);
     }
     DebugDeferral(const DebugDeferral &) = delete;
@@ -62,7 +60,6 @@ public:
 
 private:
     JNIEnv *env_;
-    bool on_;
 };
 
 } // namespace tarvek
