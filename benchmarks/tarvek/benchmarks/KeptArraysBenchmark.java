@@ -18,6 +18,7 @@ public final class KeptArraysBenchmark {
     private static final GLFunc gl = new GLFuncKoxJNI();
     private static final GLModernKoxJNI modern = new GLModernKoxJNI();
     private static final double POINTER_GOAL = 3;
+    private static final int POINTER_ROUNDS = 15;
     private static final int ATTRIBUTE = 1;
 
     private KeptArraysBenchmark() {
@@ -75,55 +76,44 @@ public final class KeptArraysBenchmark {
                 fromJava / fromC);
     }
 
-    /** n calls made from Java. */
-    private interface Calls {
-        void run(int n);
-    }
-
-    private static Timed timed(Calls calls) {
-        return k -> {
-            long t0 = System.nanoTime();
-            calls.run(k);
-            return System.nanoTime() - t0;
-        };
-    }
-
     /**
-     * A pointer call against its floor: an empty native of the same shape
-     * plus the C call, each the best of the rounds.
+     * Pointer calls against their floors: an empty native of the same shape
+     * plus the C call, each the best of the rounds, the rows measured in turn
+     * in each round so that a busy spell of the machine falls on all alike.
      */
-    private static void pointerAgainstFloor(String what, Calls wrapper, Calls empty, Timed c) {
-        int n = 200_000;
-        double wrapperNs = best(timed(wrapper), n);
-        double emptyNs = best(timed(empty), n);
-        double cNs = best(c, n);
-        double ratio = wrapperNs / (emptyNs + cNs);
-        System.out.printf("  %s: wrapper %.1f ns, empty native %.1f ns, C %.1f ns,"
-                + " wrapper/(empty + C) %.2f%s (goal %.0f)%n", what, wrapperNs, emptyNs, cNs, ratio,
-                ratio > POINTER_GOAL ? "*" : "", POINTER_GOAL);
-    }
-
     private static void pointersAgainstFloors(float[] xy) {
-        pointerAgainstFloor("glVertexPointer float[]",
-                k -> {
-                    for (int i = 0; i < k; i++)
-                        gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy);
-                },
-                k -> {
-                    for (int i = 0; i < k; i++)
-                        emptyPointer(2, GLEnum.GL_FLOAT, 0, xy);
-                },
-                KeptArraysBenchmark::vertexPointerInC);
-        pointerAgainstFloor("glVertexAttribPointer float[]",
-                k -> {
-                    for (int i = 0; i < k; i++)
-                        modern.glVertexAttribPointer(ATTRIBUTE, 2, GLEnum.GL_FLOAT, false, 0, xy);
-                },
-                k -> {
-                    for (int i = 0; i < k; i++)
-                        emptyAttribPointer(ATTRIBUTE, 2, GLEnum.GL_FLOAT, false, 0, xy);
-                },
-                k -> vertexAttribPointerInC(ATTRIBUTE, k));
+        int n = 200_000;
+        CallRow[] rows = {
+            new CallRow("glVertexPointer float[]", n,
+                    k -> {
+                        for (int i = 0; i < k; i++)
+                            gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy);
+                    },
+                    k -> {
+                        for (int i = 0; i < k; i++)
+                            emptyPointer(2, GLEnum.GL_FLOAT, 0, xy);
+                    },
+                    KeptArraysBenchmark::vertexPointerInC),
+            new CallRow("glVertexAttribPointer float[]", n,
+                    k -> {
+                        for (int i = 0; i < k; i++)
+                            modern.glVertexAttribPointer(ATTRIBUTE, 2, GLEnum.GL_FLOAT, false, 0, xy);
+                    },
+                    k -> {
+                        for (int i = 0; i < k; i++)
+                            emptyAttribPointer(ATTRIBUTE, 2, GLEnum.GL_FLOAT, false, 0, xy);
+                    },
+                    k -> vertexAttribPointerInC(ATTRIBUTE, k)),
+        };
+        for (int round = 0; round < POINTER_ROUNDS; round++)
+            for (CallRow row : rows)
+                row.measure();
+        System.out.printf("  pointer calls, best of %d rounds, against an empty native of the same shape"
+                + " plus the C call (goal %.0f):%n", POINTER_ROUNDS, POINTER_GOAL);
+        for (CallRow row : rows)
+            System.out.printf("  %-30s wrapper %6.1f ns, empty native %5.1f ns, C %5.1f ns,"
+                    + " wrapper/(empty + C) %.2f%s%n", row.name, row.wrapperNs, row.floorNs, row.cNs,
+                    row.ratio(), row.ratio() > POINTER_GOAL ? "*" : "");
     }
 
     public static void main(String[] args) {
