@@ -6,7 +6,10 @@
 #include <chrono>
 #include <vector>
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
 
 namespace {
 
@@ -82,10 +85,15 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_arrayElements
     });
 }
 
-// A native of the shape of glVertexPointer's float[] overload that does
-// nothing: the JNI transition a wrapper cannot avoid.
+// Natives of the shape of glVertexPointer's and glVertexAttribPointer's
+// float[] overloads that do nothing: the JNI transition a wrapper cannot avoid.
 JNIEXPORT void JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_emptyPointer(
     JNIEnv *, jclass, jint, jint, jint, jfloatArray)
+{
+}
+
+JNIEXPORT void JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_emptyAttribPointer(
+    JNIEnv *, jclass, jint, jint, jint, jboolean, jint, jfloatArray)
 {
 }
 
@@ -98,6 +106,23 @@ JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_vertexPointer
     auto start = std::chrono::steady_clock::now();
     for (jint i = 0; i < n; i++)
         glVertexPointer(2, GL_FLOAT, 0, xy.data());
+    long long t = nanosSince(start);
+    glPopClientAttrib();
+    return t;
+}
+
+// Nanoseconds for n calls of glVertexAttribPointer of attribute index on the
+// same C array.
+JNIEXPORT jlong JNICALL Java_tarvek_benchmarks_KeptArraysBenchmark_vertexAttribPointerInC(
+    JNIEnv *, jclass, jint index, jint n)
+{
+    auto f = reinterpret_cast<PFNGLVERTEXATTRIBPOINTERPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glVertexAttribPointer")));
+    std::vector<GLfloat> xy = points(3);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    auto start = std::chrono::steady_clock::now();
+    for (jint i = 0; i < n; i++)
+        f(GLuint(index), 2, GL_FLOAT, GL_FALSE, 0, xy.data());
     long long t = nanosSince(start);
     glPopClientAttrib();
     return t;

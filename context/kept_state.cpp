@@ -509,12 +509,36 @@ bool syncOne(ContextState &state, int which, bool withEnable)
 
 enum class Took { Nothing, Format, Unknown };
 
-// What a pointer call left, learnt from its pointer
-// alone where that tells: memory of the library's that the array did not
-// hold before means the GL took the call, with the format it gave; the
-// same memory with the format the mirror has means nothing changed,
-// whether the GL took the call or not. Anything else is read back.
-Took tookFormat(ContextState &state, int which, const TarvekKeptFormat &format)
+// The mirror's slot as a pointer call of format leaves it with pointer, in
+// the memory of binding; false for a format the call has no argument of.
+bool formatted(const Slot &mirror, bool generic, const SlotQueries &q, const TarvekKeptFormat &format,
+               const void *pointer, Binding *binding, Slot &read)
+{
+    GLint size = !generic && q.fixedSize ? q.fixedSize : format.size;
+    GLint type = generic || q.type ? format.type : 0;
+    if (size < 0 || type < 0 || format.stride < 0)
+        return false;
+    read = mirror;
+    read.pointer = pointer;
+    read.binding = binding;
+    read.buffer = 0;
+    place(read, size, type, format.stride);
+    return true;
+}
+
+bool sameFormat(const Slot &a, const Slot &b)
+{
+    return a.binding == b.binding && a.elementBytes == b.elementBytes && a.stride == b.stride;
+}
+
+// What a pointer call that gave the GL the library's memory given (null
+// for none) left, learnt from its pointer alone where that tells: the
+// memory and format the mirror holds already, given again, change nothing
+// whether the GL took the call or not, and nothing is asked; memory of the
+// library's that the array did not hold before means the GL took the call,
+// with the format it gave; the same memory with the format the mirror has
+// means nothing changed either way. Anything else is read back.
+Took tookFormat(ContextState &state, int which, const TarvekKeptFormat &format, const void *given)
 {
     const bool generic = which >= TARVEK_KEPT_ATTRIB;
     const GLuint index = generic ? GLuint(which - TARVEK_KEPT_ATTRIB) : 0;
@@ -522,30 +546,26 @@ Took tookFormat(ContextState &state, int which, const TarvekKeptFormat &format)
                 : !state.classic || which < 0 || which > kTexCoord ||
                       kQueries[which].version > state.version)
         return Took::Unknown;
+    const SlotQueries &q = kQueries[generic ? 0 : which];
+    Slot read;
+    // Which unit's coordinates a call sets is the GL's to tell.
+    if (which != kTexCoord && given) {
+        Slot *mirror = slotOf(state, which);
+        if (mirror && mirror->binding && mirror->pointer == given && mirror->binding->memory == given &&
+            formatted(*mirror, generic, q, format, given, mirror->binding, read) && sameFormat(read, *mirror))
+            return Took::Nothing;
+    }
     if (which == kTexCoord && !readActiveUnit(state))
         return Took::Nothing;
-    const SlotQueries &q = kQueries[generic ? 0 : which];
     Slot *mirror = slotOf(state, which);
     const void *pointer = nullptr;
     if (!mirror || !(generic ? readAttribPointer(index, pointer) : readPointer(q.pointer, pointer)))
         return Took::Nothing; // refused, and so was the call
     Binding *binding = bindingAt(state, pointer);
-    if (!binding)
+    if (!binding || !formatted(*mirror, generic, q, format, pointer, binding, read))
         return Took::Unknown;
-    GLint size = !generic && q.fixedSize ? q.fixedSize : format.size;
-    GLint type = generic || q.type ? format.type : 0;
-    if (size < 0 || type < 0 || format.stride < 0)
-        return Took::Unknown;
-    Slot read = *mirror;
-    read.pointer = pointer;
-    read.binding = binding;
-    read.buffer = 0;
-    place(read, size, type, format.stride);
     if (pointer == mirror->pointer)
-        return mirror->binding == binding && read.elementBytes == mirror->elementBytes &&
-                       read.stride == mirror->stride
-                   ? Took::Nothing
-                   : Took::Unknown;
+        return sameFormat(read, *mirror) ? Took::Nothing : Took::Unknown;
     take(state, *mirror, read);
     return Took::Format;
 }
@@ -555,8 +575,10 @@ Took tookFormat(ContextState &state, int which, const TarvekKeptFormat &format)
 struct Registry {
     std::mutex lock;
     std::unordered_map<jlong, std::shared_ptr<ContextState>> states;
-    std::atomic<uint64_t> generation{1};
 };
+// Bumped whenever a state is made or torn down. Apart from the registry, so
+// that a draw reads it with no guard of a function's static.
+std::atomic<uint64_t> generation{1};
 Registry &registry()
 {
     static Registry *instance = new Registry;
@@ -580,22 +602,30 @@ void *mesaContext()
 // Looks for it once a GL context exists, without loading anything.
 void seekMesaContext()
 {
-    if (mesaContextSought.exchange(true))
+    if (mesaContextSought.load(std::memory_order_relaxed) || mesaContextSought.exchange(true))
         return;
     if (void *glapi = dlopen("libglapi.so.0", RTLD_LAZY | RTLD_NOLOAD))
         mesaContextEntry.store(reinterpret_cast<MesaContext>(dlsym(glapi, "_glapi_get_context")));
 }
 
 // What this thread last found for its current context (also that nothing
-// was kept for it), valid while no state was made or torn down. It also
-// keeps the state alive while this thread holds it.
+// was kept for it), valid while no state was made or torn down. Plain values
+// of the initial-exec model, which a draw reads directly from the thread's
+// block; recentHeld keeps the state alive while this thread holds it.
 struct Recent {
-    jlong key = 0;
-    void *mesa = nullptr;
-    uint64_t generation = 0;
-    std::shared_ptr<ContextState> state;
+    jlong key;
+    void *mesa;
+    uint64_t generation;
+    ContextState *state;
 };
-thread_local Recent recent;
+thread_local Recent recent __attribute__((tls_model("initial-exec"))) = {0, nullptr, 0, nullptr};
+thread_local std::shared_ptr<ContextState> recentHeld;
+
+void remember(jlong key, void *mesa, uint64_t at, std::shared_ptr<ContextState> state)
+{
+    recent = Recent{key, mesa, at, state.get()};
+    recentHeld = std::move(state);
+}
 thread_local uint64_t drawsBroughtOver = 0;
 
 bool haveQueries()
@@ -607,9 +637,11 @@ bool haveQueries()
 ContextState *lookup(jlong key, void *mesa, JNIEnv *env)
 {
     Registry &r = registry();
-    uint64_t generation = r.generation.load(std::memory_order_acquire);
-    if (recent.key == key && recent.generation == generation && (recent.state || !env))
-        return recent.state.get();
+    uint64_t at = generation.load(std::memory_order_acquire);
+    if (recent.key == key && recent.generation == at && (recent.state || !env)) {
+        recent.mesa = mesa;
+        return recent.state;
+    }
     std::shared_ptr<ContextState> state;
     {
         std::lock_guard<std::mutex> guard(r.lock);
@@ -632,11 +664,11 @@ ContextState *lookup(jlong key, void *mesa, JNIEnv *env)
             }
             // Other threads may hold "nothing kept" for this context.
             if (state)
-                generation = r.generation.fetch_add(1, std::memory_order_acq_rel) + 1;
+                at = generation.fetch_add(1, std::memory_order_acq_rel) + 1;
         }
     }
-    recent = Recent{key, mesa, generation, state};
-    return recent.state.get();
+    remember(key, mesa, at, std::move(state));
+    return recent.state;
 }
 
 ContextState *findState()
@@ -644,11 +676,20 @@ ContextState *findState()
     // Drawing calls come often, also one per vertex: while Mesa's context is
     // the one last seen, GLX is not asked again.
     void *mesa = mesaContext();
-    if (mesa && recent.mesa == mesa &&
-        recent.generation == registry().generation.load(std::memory_order_acquire))
-        return recent.state.get();
+    const Recent &seen = recent;
+    if (mesa && seen.mesa == mesa && seen.generation == generation.load(std::memory_order_acquire))
+        return seen.state;
     jlong key = GetCurrentGLContext();
-    return key ? lookup(key, mesa, nullptr) : nullptr;
+    if (!key)
+        return nullptr;
+    // A context is current, so Mesa's dispatch is loaded if the GL is Mesa's:
+    // a draw before any call that keeps state (no mirror made yet) takes the
+    // fast path from its second call on.
+    if (!mesa) {
+        seekMesaContext();
+        mesa = mesaContext();
+    }
+    return lookup(key, mesa, nullptr);
 }
 
 ContextState *findOrMake(JNIEnv *env)
@@ -768,15 +809,15 @@ void contextTeardown(void *glxContext)
         std::lock_guard<std::mutex> guard(r.lock);
         // Every thread asks again: a new context may get this one's Mesa
         // context, and so its fast path's answer, also where nothing was kept.
-        r.generation.fetch_add(1, std::memory_order_acq_rel);
+        generation.fetch_add(1, std::memory_order_acq_rel);
         auto it = r.states.find(key);
         if (it == r.states.end())
             return;
         state = std::move(it->second);
         r.states.erase(it);
     }
-    if (recent.state == state)
-        recent = Recent{};
+    if (recent.state == state.get())
+        remember(0, nullptr, 0, nullptr);
     std::lock_guard<std::mutex> guard(state->lock);
     JNIEnv *env = nullptr;
     if (state->vm && state->vm->GetEnv(reinterpret_cast<void **>(&env), JNI_VERSION_1_2) != JNI_OK)
@@ -1004,10 +1045,10 @@ TARVEK_EXPORT void tarvekKeptFollow(JNIEnv *env, TarvekKeptState *held, int chan
 }
 
 TARVEK_EXPORT void tarvekKeptFollowPointer(JNIEnv *env, TarvekKeptState *held, int which,
-                                           const TarvekKeptFormat *format)
+                                           const TarvekKeptFormat *format, const void *given)
 {
     ContextState &state = of(held);
-    switch (tookFormat(state, which, *format)) {
+    switch (tookFormat(state, which, *format, given)) {
     case Took::Nothing:
         return;
     case Took::Unknown:

@@ -44,6 +44,48 @@ std::string argument(const Native &n, const Param &p)
     return "(" + p.cType + ")" + p.javaName;
 }
 
+// The value a call's result is given back as.
+std::string resultOf(const Function &f, const std::string &call)
+{
+    switch (f.result) {
+    case Result::Boolean: return "(jboolean)(" + call + " & 0xff)";
+    case Result::Int: return "(jint)" + call;
+    case Result::Long: return "(jlong)" + call;
+    default: return call;
+    }
+}
+
+// Where every pointer is a direct buffer (each heap buffer's array null),
+// nothing is lent: the GL reads the buffers in place and the native ends in
+// its call, with no deferring scope, since no critical region is held. Empty
+// for a native that lends or checks anything else.
+std::string directBuffersCall(const Native &n)
+{
+    const Function &f = *n.f;
+    // A block native's buffer takes the library's block, never the GL's writes.
+    // A block native's buffer takes the library's block, never the GL's writes.
+    if (f.hand || n.block || f.result == Result::String || f.result == Result::Sync)
+        return "";
+    std::string condition, call;
+    for (const Param &p : f.params) {
+        std::string value = argument(n, p);
+        if (lentAsBuffer(n, p)) {
+            condition += (condition.empty() ? "" : " && ") + p.javaName + "Array == nullptr";
+            value = "(" + p.cType + ")(intptr_t)" + p.javaName;
+        } else if (!p.internal && (n.asOffset(p) || p.kind == Kind::Sync || p.kind == Kind::StringIn ||
+                                   p.kind == Kind::StringArray || p.kind == Kind::StringOut || p.isArray())) {
+            return "";
+        }
+        call += (call.empty() ? "" : ", ") + value;
+    }
+    if (condition.empty())
+        return "";
+    call = "entry(" + call + ")";
+    return "    if (" + condition + ") {\n        " +
+           (f.result == Result::Void ? call + ";\n        return;\n" : "return " + resultOf(f, call) + ";\n") +
+           "    }\n";
+}
+
 std::string handCall(const Native &n)
 {
     const Function &f = *n.f;
@@ -137,9 +179,9 @@ std::string marshalledCall(const Native &n)
     call += ")";
     switch (f.result) {
     case Result::Void: out += "    " + call + ";\n"; break;
-    case Result::Boolean: out += "    const jboolean result = (jboolean)(" + call + " & 0xff);\n"; break;
-    case Result::Int: out += "    const jint result = (jint)" + call + ";\n"; break;
-    case Result::Long: out += "    const jlong result = (jlong)" + call + ";\n"; break;
+    case Result::Boolean: out += "    const jboolean result = " + resultOf(f, call) + ";\n"; break;
+    case Result::Int: out += "    const jint result = " + resultOf(f, call) + ";\n"; break;
+    case Result::Long: out += "    const jlong result = " + resultOf(f, call) + ";\n"; break;
     case Result::Sync: out += "    const GLsync made = " + call + ";\n"; break;
     case Result::String: out += "    const GLubyte *text = " + call + ";\n"; break;
     }
@@ -178,9 +220,14 @@ std::string emitNative(const Catalogue &cat, const Native &n)
     for (const Param &p : f.params)
         pins = pins || (!n.asOffset(p) && (p.isArray() || p.kind == Kind::StringIn ||
                                            p.kind == Kind::StringArray || p.kind == Kind::StringOut));
-    out += debugDeferralScope(f.hand || f.result == Result::String || n.block, pins);
-    out += f.hand ? handCall(n) : marshalledCall(n);
-    return out + "}\n\n";
+    const std::string direct = directBuffersCall(n);
+    std::string body = debugDeferralScope(f.hand || f.result == Result::String || n.block, pins) +
+                       (f.hand ? handCall(n) : marshalledCall(n));
+    if (direct.empty())
+        return out + body + "}\n\n";
+    // The lending in a function of its own: the direct buffers' path keeps a small frame
+    // (glUniformMatrix4fv from a direct FloatBuffer: 24.6 to 25.2 ns inline, 23.9 ns so).
+    return out + direct + "    return [=]() __attribute__((noinline)) {\n" + indented(body) + "    }();\n}\n\n";
 }
 
 } // namespace

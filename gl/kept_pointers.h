@@ -72,7 +72,7 @@ void keepPointer(JNIEnv *env, const char *func, const char *param, int which,
     if (which < 0)
         tarvekKeptFollow(env, state.get(), TARVEK_KEPT_EVERYTHING, 0);
     else
-        tarvekKeptFollowPointer(env, state.get(), which, &format);
+        tarvekKeptFollowPointer(env, state.get(), which, &format, memory);
 }
 
 // The generated pointer calls of the classic surface.

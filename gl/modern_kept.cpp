@@ -51,7 +51,7 @@ void bufferPointer(JNIEnv *env, const char *func, int which, TarvekKeptFormat fo
     if (!tarvekKeptPointBuffer(env, state.get(), func, "pointer", buffer, address))
         return;
     call(atOffset(address));
-    tarvekKeptFollowPointer(env, state.get(), which, &format);
+    tarvekKeptFollowPointer(env, state.get(), which, &format, atOffset(address));
 }
 
 // An offset into the buffer bound to GL_ARRAY_BUFFER.

@@ -94,11 +94,13 @@ TARVEK_EXPORT int tarvekKeptRefuseBound(JNIEnv *env, const char *func, const cha
 typedef struct TarvekKeptFormat {
     int32_t size, type, stride;
 } TarvekKeptFormat;
-/* After a pointer call of array which that gave format: where the GL now
- * holds memory it had not before, it took the call and its format; else
- * (the same memory again, or none of the library's) the array is read back. */
+/* After a pointer call of array which that gave format and the library's
+ * memory given (null for none): where the mirror holds that memory with that
+ * format already, nothing changed whether the GL took the call or not, and
+ * nothing is asked; where the GL now holds memory it had not before, it took
+ * the call and its format; else the array is read back. */
 TARVEK_EXPORT void tarvekKeptFollowPointer(JNIEnv *env, TarvekKeptState *state, int which,
-                                           const TarvekKeptFormat *format);
+                                           const TarvekKeptFormat *format, const void *given);
 
 /* Reads back what the call could change (TARVEK_KEPT_POINTER or _ENABLE of
  * array which, or the others whole), then lets go of what the GL can no

@@ -4,16 +4,22 @@ import tarvek.GLContext;
 import tarvek.GLEnum;
 import tarvek.GLFunc;
 import tarvek.GLFuncKoxJNI;
+import tarvek.GLModernKoxJNI;
 
 /**
  * What drawing from Java arrays costs: glDrawArrays, glDrawElements,
  * glArrayElement and glVertexPointer through the binding, which copies what
  * each draw reads into memory of its own, against the same calls from C on C
- * arrays, in one run on one context.
+ * arrays, in one run on one context; glVertexPointer and
+ * glVertexAttribPointer (through GLModernKoxJNI) also against their floors.
  */
 public final class KeptArraysBenchmark {
     private static final int ROUNDS = 5;
     private static final GLFunc gl = new GLFuncKoxJNI();
+    private static final GLModernKoxJNI modern = new GLModernKoxJNI();
+    private static final double POINTER_GOAL = 3;
+    private static final int POINTER_ROUNDS = 15;
+    private static final int ATTRIBUTE = 1;
 
     private KeptArraysBenchmark() {
     }
@@ -26,7 +32,12 @@ public final class KeptArraysBenchmark {
 
     private static native long vertexPointerInC(int n);
 
+    private static native long vertexAttribPointerInC(int index, int n);
+
     private static native void emptyPointer(int size, int type, int stride, float[] pointer);
+
+    private static native void emptyAttribPointer(int index, int size, int type, boolean normalized, int stride,
+            float[] pointer);
 
     /** Points of a 16 x 16 view, xy pairs, as the C side makes them. */
     private static float[] points(int vertices) {
@@ -66,26 +77,43 @@ public final class KeptArraysBenchmark {
     }
 
     /**
-     * A pointer call against its floor: an empty native of the same shape
-     * plus the C call, each the best of the rounds.
+     * Pointer calls against their floors: an empty native of the same shape
+     * plus the C call, each the best of the rounds, the rows measured in turn
+     * in each round so that a busy spell of the machine falls on all alike.
      */
-    private static void pointerAgainstFloor(float[] xy) {
+    private static void pointersAgainstFloors(float[] xy) {
         int n = 200_000;
-        double wrapper = best(k -> {
-            long t0 = System.nanoTime();
-            for (int i = 0; i < k; i++)
-                gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy);
-            return System.nanoTime() - t0;
-        }, n);
-        double empty = best(k -> {
-            long t0 = System.nanoTime();
-            for (int i = 0; i < k; i++)
-                emptyPointer(2, GLEnum.GL_FLOAT, 0, xy);
-            return System.nanoTime() - t0;
-        }, n);
-        double c = best(KeptArraysBenchmark::vertexPointerInC, n);
-        System.out.printf("  glVertexPointer float[]: wrapper %.1f ns, empty native %.1f ns, C %.1f ns,"
-                + " wrapper/(empty + C) %.2f (goal 3)%n", wrapper, empty, c, wrapper / (empty + c));
+        CallRow[] rows = {
+            new CallRow("glVertexPointer float[]", n,
+                    k -> {
+                        for (int i = 0; i < k; i++)
+                            gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy);
+                    },
+                    k -> {
+                        for (int i = 0; i < k; i++)
+                            emptyPointer(2, GLEnum.GL_FLOAT, 0, xy);
+                    },
+                    KeptArraysBenchmark::vertexPointerInC),
+            new CallRow("glVertexAttribPointer float[]", n,
+                    k -> {
+                        for (int i = 0; i < k; i++)
+                            modern.glVertexAttribPointer(ATTRIBUTE, 2, GLEnum.GL_FLOAT, false, 0, xy);
+                    },
+                    k -> {
+                        for (int i = 0; i < k; i++)
+                            emptyAttribPointer(ATTRIBUTE, 2, GLEnum.GL_FLOAT, false, 0, xy);
+                    },
+                    k -> vertexAttribPointerInC(ATTRIBUTE, k)),
+        };
+        for (int round = 0; round < POINTER_ROUNDS; round++)
+            for (CallRow row : rows)
+                row.measure();
+        System.out.printf("  pointer calls, best of %d rounds, against an empty native of the same shape"
+                + " plus the C call (goal %.0f):%n", POINTER_ROUNDS, POINTER_GOAL);
+        for (CallRow row : rows)
+            System.out.printf("  %-30s wrapper %6.1f ns, empty native %5.1f ns, C %5.1f ns,"
+                    + " wrapper/(empty + C) %.2f%s%n", row.name, row.wrapperNs, row.floorNs, row.cNs,
+                    row.ratio(), row.ratio() > POINTER_GOAL ? "*" : "");
     }
 
     public static void main(String[] args) {
@@ -122,7 +150,9 @@ public final class KeptArraysBenchmark {
             float[] xy = points(3);
             compare("glVertexPointer", 200_000, () -> gl.glVertexPointer(2, GLEnum.GL_FLOAT, 0, xy),
                     KeptArraysBenchmark::vertexPointerInC);
-            pointerAgainstFloor(xy);
+            pointersAgainstFloors(xy);
+            if (gl.glGetError() != 0)
+                System.out.println("  the GL reported an error: the figures are not of working calls");
         }
     }
 }

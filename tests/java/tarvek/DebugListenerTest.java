@@ -10,10 +10,16 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tarvek.GLModernEnum.*;
 
 import java.lang.ref.WeakReference;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.FloatBuffer;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.function.Consumer;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.ValueSource;
 
 /**
  * The library's one debug callback per context: the program's listener gets
@@ -231,6 +237,36 @@ class DebugListenerTest extends XServerContextTest {
                 () -> gl.glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 8,
                         GL_DEBUG_SEVERITY_MEDIUM, -1, "raised"));
         assertEquals("heard 8", thrown.getMessage());
+        gl.glDebugMessageCallback(null);
+    }
+
+    // A direct buffer lends no array: its natives need no deferring scope,
+    // while a heap buffer's array is a critical region in JNI 1.2, where
+    // -Xcheck:jni flags a listener called inside it.
+    @ParameterizedTest(name = "{0}")
+    @ValueSource(strings = {"direct buffer", "heap buffer", "array"})
+    void aModernCallOfABufferDeliversItsErrorWhateverHoldsTheValues(String form) {
+        GLModernKoxJNI gl = new GLModernKoxJNI();
+        float[] identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        FloatBuffer direct = ByteBuffer.allocateDirect(64).order(ByteOrder.nativeOrder()).asFloatBuffer();
+        direct.put(identity).flip();
+        // No program is in use: the GL refuses the call.
+        Consumer<GLModernKoxJNI> call = switch (form) {
+            case "direct buffer" -> g -> g.glUniformMatrix4fv(0, 1, false, direct);
+            case "heap buffer" -> g -> g.glUniformMatrix4fv(0, 1, false, FloatBuffer.wrap(identity));
+            default -> g -> g.glUniformMatrix4fv(0, 1, false, identity);
+        };
+        Recorder recorder = new Recorder();
+        gl.glDebugMessageCallback(recorder);
+        call.accept(gl);
+        assertEquals(1, recorder.messages.size(), () -> recorder.messages.toString());
+        assertEquals(GL_DEBUG_TYPE_ERROR, recorder.messages.get(0).type());
+        assertTrue(recorder.messages.get(0).text().contains("glUniformMatrix"), recorder.messages.get(0).text());
+        gl.glDebugMessageCallback((source, type, id, severity, message) -> {
+            throw new IllegalStateException("heard " + message);
+        });
+        IllegalStateException thrown = assertThrows(IllegalStateException.class, () -> call.accept(gl));
+        assertTrue(thrown.getMessage().contains("glUniformMatrix"), thrown.getMessage());
         gl.glDebugMessageCallback(null);
     }
 }

@@ -288,6 +288,20 @@ class KeptArraysTest extends KeptTestContext {
                     g.glVertexPointer(2, GL_FLOAT, 16, new float[6]);
                     g.glDrawArrays(GL_TRIANGLES, 0, 3);
                 }),
+                // The same array again in a wider format, which the GL takes:
+                // the draw reads by the new one.
+                refusal("glDrawArrays", "GL_VERTEX_ARRAY has 6 elements, 10 needed", g -> {
+                    float[] xy = new float[6];
+                    g.glVertexPointer(2, GL_FLOAT, 0, xy);
+                    g.glVertexPointer(2, GL_FLOAT, 16, xy);
+                    g.glDrawArrays(GL_TRIANGLES, 0, 3);
+                }),
+                refusal("glDrawArrays", "GL_VERTEX_ARRAY has 6 elements, 12 needed", g -> {
+                    float[] xy = new float[6];
+                    g.glVertexPointer(2, GL_FLOAT, 0, xy);
+                    g.glVertexPointer(4, GL_FLOAT, 0, xy);
+                    g.glDrawArrays(GL_TRIANGLES, 0, 3);
+                }),
                 refusal("glDrawArrays",
                         "GL_TEXTURE_COORD_ARRAY of GL_TEXTURE1 has 2 elements, 6 needed", g -> {
                             g.glClientActiveTextureARB(GL_TEXTURE1_ARB);

@@ -174,6 +174,14 @@ class ModernKeptTest extends KeptTestContext {
                 bad("glDrawArraysInstanced: generic attribute 0 has 6 elements, 8 needed",
                         ArrayIndexOutOfBoundsException.class,
                         t -> ModernKept.glDrawArraysInstanced(GL_TRIANGLES, 1, 3, 1)),
+                // The same array again in a wider format, which the GL takes.
+                bad("glDrawArraysInstanced: generic attribute 0 has 6 elements, 10 needed",
+                        ArrayIndexOutOfBoundsException.class, t -> {
+                            float[] xy = new float[6];
+                            ModernKept.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, xy);
+                            ModernKept.glVertexAttribPointer(0, 2, GL_FLOAT, false, 16, xy);
+                            ModernKept.glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 1);
+                        }),
                 bad("glDrawElementsBaseVertex: generic attribute 0 has 6 elements, 8 needed",
                         ArrayIndexOutOfBoundsException.class,
                         t -> ModernKept.glDrawElementsBaseVertex(GL_TRIANGLES, 3, GL_UNSIGNED_INT,
