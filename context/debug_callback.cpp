@@ -282,8 +282,16 @@ bool gljDebugCheck()
 
 extern "C" {
 
+TARVEK_EXPORT int tarvekDebugListening = 0;
+
 TARVEK_EXPORT void tarvekDebugSetListener(JNIEnv *env, TarvekGLProc entry, jobject listener)
 {
+    // What the GL says as the listener comes or goes waits for the end.
+    struct Scope {
+        JNIEnv *env;
+        Scope(JNIEnv *e) : env(e) { tarvekDebugDefer(); }
+        ~Scope() { tarvekDebugResume(env); }
+    } scope(env);
     jmethodID method = nullptr;
     if (listener) {
         jclass clazz = env->GetObjectClass(listener);
@@ -305,6 +313,7 @@ TARVEK_EXPORT void tarvekDebugSetListener(JNIEnv *env, TarvekGLProc entry, jobje
         replaced = state->listener;
         state->listener = held;
         state->message = method;
+        __atomic_add_fetch(&tarvekDebugListening, (held != nullptr) - (replaced != nullptr), __ATOMIC_RELAXED);
     }
     install(*state, entry);
     if (replaced)
@@ -373,6 +382,8 @@ void gljForgetDebugOutput(GLXContext context)
         listener = state->listener;
         state->listener = nullptr;
         vm = state->vm;
+        if (listener)
+            __atomic_sub_fetch(&tarvekDebugListening, 1, __ATOMIC_RELAXED);
     }
     if (listener) {
         if (JNIEnv *env = envOf(vm))

@@ -30,6 +30,12 @@ extern "C" {
  * is current. */
 TARVEK_EXPORT void tarvekDebugSetListener(JNIEnv *env, TarvekGLProc entry, jobject listener);
 
+/* How many contexts have a listener set. While none has, no message can
+ * reach Java, and a native needs no deferring scope: the count changes only
+ * on a thread with the context current, inside tarvekDebugSetListener (which
+ * defers for itself) or at the context's destroy. */
+TARVEK_EXPORT extern int tarvekDebugListening;
+
 /* Opens a deferring scope on the calling thread. */
 TARVEK_EXPORT void tarvekDebugDefer(void);
 
@@ -41,18 +47,21 @@ TARVEK_EXPORT void tarvekDebugResume(JNIEnv *env);
 
 namespace tarvek {
 
-/* A deferring scope for one native, when On. */
+/* A deferring scope for one native, when On and a listener is set anywhere:
+ * a context of this thread can gain one only inside tarvekDebugSetListener,
+ * which defers for itself, so a scope skipped at the start stays unneeded. */
 template <bool On>
 class DebugDeferral {
 public:
-    explicit DebugDeferral(JNIEnv *env) : env_(env)
+    explicit DebugDeferral(JNIEnv *env)
+        : env_(env), on_(On && __atomic_load_n(&tarvekDebugListening, __ATOMIC_RELAXED) != 0)
     {
-        if (On)
+        if (on_)
             tarvekDebugDefer();
     }
     ~DebugDeferral()
     {
-        if (On)
+        if (on_)
             tarvekDebugResume(env_);
     }
     DebugDeferral(const DebugDeferral &) = delete;
@@ -60,6 +69,7 @@ public:
 
 private:
     JNIEnv *env_;
+    bool on_;
 };
 
 } // namespace tarvek
