@@ -151,11 +151,14 @@ class ContextReclaimTest {
         assertTrue(line.find(), r::toString);
         long[] resident = Arrays.stream(line.group(1).split(", ")).mapToLong(Long::parseLong).toArray();
         // The early batches settle what the GL and the JVM allocate once (a
-        // step of some 40 MB seen as late as the third); a kept context would
-        // add 2.4 MB each, so the last two batches alone would grow by 480 MB.
-        long grown = resident[resident.length - 1] - resident[resident.length - 3];
-        assertTrue(grown < 8 * 1024, "resident memory grew by " + grown / 1024 + " MB over the last "
-                + 200 + " contexts: " + Arrays.toString(resident) + " kB");
+        // step of some 40 MB seen as late as the third, one of 14 MB in the
+        // fifth on two busy cores); a kept context would add 2.4 MB each, 240
+        // MB to every batch. So each of the last two batches must grow, and
+        // the one that grew least by 4 MB (40 kB a context) or more, to fail.
+        int n = resident.length;
+        long least = Math.min(resident[n - 1] - resident[n - 2], resident[n - 2] - resident[n - 3]);
+        assertTrue(least < 4 * 1024, "resident memory grew by at least " + least / 1024
+                + " MB in each of the last two batches of 100 contexts: " + Arrays.toString(resident) + " kB");
     }
 
     /** The process's resident memory, as /proc tells it. */
