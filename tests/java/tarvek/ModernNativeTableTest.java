@@ -41,7 +41,8 @@ class ModernNativeTableTest {
                 continue;
             }
             checkRow(gl, row, false, problems);
-            checkRow(gl, row, true, problems);
+            if (!row.directOnly)
+                checkRow(gl, row, true, problems);
             checkRefusals(gl, row, problems);
         }
         // A listener is the debug state of a GLContext: with one current,
@@ -59,7 +60,9 @@ class ModernNativeTableTest {
         Object[] args = row.arguments(gl, heap);
         StandInGL.take();
         Object[] result = new Object[1];
+        StandInGL.unbind(row.unbound);
         Throwable thrown = row.call(gl, args, result);
+        StandInGL.unbind(false);
         String record = StandInGL.take();
         String what = row + (heap ? " with heap buffers" : "");
         if (thrown != null) {
@@ -145,14 +148,14 @@ class ModernNativeTableTest {
         case ARRAY:
             if (!p.nullable)
                 out.add(new Bad("null array", null, NullPointerException.class));
-            if (p.length > 0)
+            if (p.length > 0 && !p.throughBlock)
                 out.add(new Bad("short array", GLNativeRow.newArray(type.getComponentType(), p.length - 1, 0),
                         ArrayIndexOutOfBoundsException.class));
             break;
         case BUFFER:
             if (!p.nullable)
                 out.add(new Bad("null buffer", null, NullPointerException.class));
-            if (p.length > 0)
+            if (p.length > 0 && !p.throughBlock)
                 out.add(new Bad("short buffer", ModernNativeRow.directBuffer(bufferType, p.length - 1, 0),
                         IndexOutOfBoundsException.class));
             out.add(new Bad("read-only heap buffer", READ_ONLY_HEAP.get(type).apply(p.length + 1),
@@ -175,6 +178,13 @@ class ModernNativeTableTest {
         case SYNC:
             out.add(new Bad("unknown sync", 0x7777_0000_0001L, IllegalArgumentException.class));
             break;
+        case OFFSETS:
+            out.add(new Bad("null offsets", null, NullPointerException.class));
+            out.add(new Bad("too few offsets", new long[p.length - 1], ArrayIndexOutOfBoundsException.class));
+            long[] negative = new long[p.length];
+            negative[p.length - 1] = -4;
+            out.add(new Bad("a negative offset", negative, IllegalArgumentException.class));
+            break;
         case OFFSET:
             out.add(new Bad("negative offset", -4L, IllegalArgumentException.class));
             out.add(new Bad("an offset with no buffer bound", ModernNativeRow.OFFSET, IllegalStateException.class)
@@ -196,7 +206,7 @@ class ModernNativeTableTest {
                 Object[] args = row.arguments(gl, false);
                 args[i] = bad.value;
                 StandInGL.take();
-                StandInGL.unbind(bad.unbound);
+                StandInGL.unbind(bad.unbound || row.unbound);
                 Throwable t = row.call(gl, args, new Object[1]);
                 StandInGL.unbind(false);
                 String got = StandInGL.take();
