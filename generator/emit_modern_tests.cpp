@@ -67,6 +67,20 @@ void collectKeys(const Catalogue &cat, const CountExpr &e, RowArguments &a)
         collectKeys(cat, o, a);
 }
 
+// Of an array of index arrays (glMultiDrawElements' indices), the counts of
+// indices a draw, beside a type; or nothing.
+const Param *drawCounts(const Function &f, const Param &indices)
+{
+    bool typed = false;
+    for (const Param &p : f.params)
+        typed = typed || (p.kind == Kind::Scalar && p.name == "type");
+    for (const Param &p : f.params)
+        if (typed && indices.size && p.kind == Kind::Array && p.input && p.glType == "GLsizei" && p.size &&
+            p.size->java() == indices.size->java())
+            return &p;
+    return nullptr;
+}
+
 // The elements of the library's block for p, the value its table does not
 // list given: the table's block, or a count of at most so many.
 long blockElements(const Catalogue &cat, const Param &p)
@@ -90,6 +104,11 @@ RowArguments rowArguments(const Catalogue &cat, const Function &f, bool block = 
                     const PnameTable &t = cat.tables.at("indextype");
                     a.keys[o.operands()[0].name()] = {"GLModernEnum." + t.largestName(), t.largest()};
                 }
+    for (const Param &p : f.params)
+        if (indices && p.offsetTarget == "GL_ELEMENT_ARRAY_BUFFER" && drawCounts(f, p)) {
+            const PnameTable &t = cat.tables.at("indextype");
+            a.keys["type"] = {"GLModernEnum." + t.largestName(), t.largest()};
+        }
     // The block native's row: its key names a value the table does not list.
     if (const Param *b = block ? blockParam(cat, f) : nullptr)
         if (b->count == Count::ByPname)
@@ -182,8 +201,6 @@ const char *undrivable(const Native &n)
             continue;
         if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Array)
             return "Java arrays reach the GL through the client-array state, which the stand-in does not keep";
-        if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Buffer)
-            return "the rows make no arrays of buffers";
         if ((p.kind == Kind::Untyped || p.kind == Kind::UntypedArrayOfArrays) && n.shape != Shape::Offset &&
             (p.kept || n.shape == Shape::Array))
             return "Java arrays and kept buffers reach the GL through the client-array state, which the stand-in does not keep";
@@ -224,25 +241,16 @@ const Param *lengthsOfStrings(const Function &f)
 
 // A row; for the block native, with its block array (or buffer) of length
 // elements in place of the count's.
-// Of an array of index arrays (glMultiDrawElements' indices), the counts of
-// indices a draw, beside a type; or nothing.
-const Param *drawCounts(const Function &f, const Param &indices)
-{
-    bool typed = false;
-    for (const Param &p : f.params)
-        typed = typed || (p.kind == Kind::Scalar && p.name == "type");
-    for (const Param &p : f.params)
-        if (typed && indices.size && p.kind == Kind::Array && p.input && p.glType == "GLsizei" && p.size &&
-            p.size->java() == indices.size->java())
-            return &p;
-    return nullptr;
-}
-
 std::string emitRow(const Catalogue &cat, const Native &n, long blockLength = 0)
 {
     const Function &f = *n.f;
     RowArguments chosen = rowArguments(cat, f, n.block, n.shape != Shape::Offset);
     const Param *block = n.block ? blockParam(cat, f) : nullptr;
+    // A Buffer[] of indices, one a draw, each as long as its count says.
+    const Param *indexArrays = nullptr;
+    for (const Param &p : f.params)
+        if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p))
+            indexArrays = &p;
     const Param *lengths = lengthsOfStrings(f);
     std::string types;
     for (const Param &p : f.params)
@@ -278,6 +286,10 @@ std::string emitRow(const Catalogue &cat, const Native &n, long blockLength = 0)
             out += "\n                .string()";
         } else if (p.kind == Kind::StringArray) {
             out += "\n                .strings(" + std::string(lengths ? "true" : "false") + ")";
+        } else if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p)) {
+            out += "\n                .indexBuffers(" + std::to_string(cat.tables.at("indextype").largest()) + ")";
+        } else if (indexArrays && &p == drawCounts(f, *indexArrays)) {
+            out += "\n                .drawCounts()";
         } else if (n.asOffset(p) && p.kind == Kind::UntypedArrayOfArrays) {
             out += "\n                .offsets(" + std::to_string(countOf(cat, f, p, false)) + ")";
         } else if (n.asOffset(p)) {

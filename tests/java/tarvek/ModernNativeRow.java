@@ -21,7 +21,7 @@ import java.util.stream.Collectors;
  * receive, worked out here from the Java and GL types.
  */
 final class ModernNativeRow {
-    enum What { SCALAR, SYNC, STRING, STRINGS, LENGTHS, ARRAY, BUFFER, OFFSET, OFFSETS, LISTENER }
+    enum What { SCALAR, SYNC, STRING, STRINGS, LENGTHS, ARRAY, BUFFER, OFFSET, OFFSETS, DRAW_COUNTS, INDEX_BUFFERS, LISTENER }
 
     /** Of a parameter: what it is, and for arrays and buffers their facts. */
     static final class Param {
@@ -144,6 +144,20 @@ final class ModernNativeRow {
         return this;
     }
 
+    /** The indices a draw: draw k has k + 1 of them. */
+    static final int[] DRAW_COUNTS = {1, 2, 3};
+
+    /** The counts of indices a draw, an int[] or IntBuffer of DRAW_COUNTS. */
+    ModernNativeRow drawCounts() {
+        return add(What.DRAW_COUNTS);
+    }
+
+    /** A Buffer[] of indices of so many bytes each, one buffer a draw, as many as DRAW_COUNTS says. */
+    ModernNativeRow indexBuffers(int indexBytes) {
+        add(What.INDEX_BUFFERS).last().bytes = indexBytes;
+        return this;
+    }
+
     /** The offsets row's k-th offset. */
     static long offsetOf(int k) {
         return OFFSET + 4L * k;
@@ -206,6 +220,13 @@ final class ModernNativeRow {
         Buffer b = view(bytes, type);
         b.position(1);
         b.limit(1 + length);
+        return b;
+    }
+
+    /** A direct IntBuffer holding values, from position 0. */
+    static IntBuffer directInts(int[] values) {
+        IntBuffer b = ByteBuffer.allocateDirect(values.length * 4).order(ByteOrder.nativeOrder()).asIntBuffer();
+        b.put(values).flip();
         return b;
     }
 
@@ -329,6 +350,18 @@ final class ModernNativeRow {
                 break;
             }
             case LISTENER: args[i] = LISTENER; break;
+            case DRAW_COUNTS:
+                args[i] = types[i] == int[].class ? DRAW_COUNTS.clone()
+                        : heap ? IntBuffer.wrap(DRAW_COUNTS.clone()) : directInts(DRAW_COUNTS);
+                break;
+            case INDEX_BUFFERS: {
+                Buffer[] draws = new Buffer[DRAW_COUNTS.length];
+                for (int k = 0; k < draws.length; k++)
+                    draws[k] = heap ? heapBuffer(ByteBuffer.class, DRAW_COUNTS[k] * p.bytes, i + 1 + k)
+                            : directBuffer(ByteBuffer.class, DRAW_COUNTS[k] * p.bytes, i + 1 + k);
+                args[i] = draws;
+                break;
+            }
             case LENGTHS:
                 args[i] = types[i] == int[].class ? LENGTHS.clone() : IntBuffer.wrap(LENGTHS.clone());
                 break;
@@ -391,6 +424,20 @@ final class ModernNativeRow {
                 break;
             }
             case OFFSET: line.append("ptr:").append(Long.toHexString(OFFSET)); break;
+            case DRAW_COUNTS: {
+                byte[] bytes = args[i] instanceof Buffer ? bytesOf((Buffer) args[i]) : GLNativeRow.bytesOf(args[i]);
+                line.append("in:").append(hex(bytes, bytes.length));
+                break;
+            }
+            case INDEX_BUFFERS: {
+                line.append("draws:");
+                Buffer[] draws = (Buffer[]) args[i];
+                for (int k = 0; k < draws.length; k++) {
+                    byte[] bytes = bytesOf(draws[k]);
+                    line.append(k > 0 ? "/" : "").append(hex(bytes, bytes.length));
+                }
+                break;
+            }
             case OFFSETS:
                 line.append("draws:");
                 for (int k = 0; k < p.length; k++)
