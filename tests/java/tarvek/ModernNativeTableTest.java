@@ -178,6 +178,24 @@ class ModernNativeTableTest {
         case SYNC:
             out.add(new Bad("unknown sync", 0x7777_0000_0001L, IllegalArgumentException.class));
             break;
+        case DRAW_COUNTS:
+            out.add(new Bad("null counts", null, NullPointerException.class));
+            int[] fewer = Arrays.copyOf(ModernNativeRow.DRAW_COUNTS, ModernNativeRow.DRAW_COUNTS.length - 1);
+            out.add(new Bad("too few counts", type == int[].class ? fewer : ModernNativeRow.directInts(fewer),
+                    type == int[].class ? ArrayIndexOutOfBoundsException.class : IndexOutOfBoundsException.class));
+            break;
+        case INDEX_BUFFERS: {
+            int draws = ModernNativeRow.DRAW_COUNTS.length;
+            out.add(new Bad("null index buffers", null, NullPointerException.class));
+            out.add(new Bad("too few index buffers", indexBuffers(p, draws - 1, 0),
+                    ArrayIndexOutOfBoundsException.class));
+            Buffer[] withNull = indexBuffers(p, draws, 0);
+            withNull[draws - 1] = null;
+            out.add(new Bad("a null index buffer", withNull, NullPointerException.class));
+            out.add(new Bad("an index buffer a byte short", indexBuffers(p, draws, 1),
+                    IndexOutOfBoundsException.class));
+            break;
+        }
         case OFFSETS:
             out.add(new Bad("null offsets", null, NullPointerException.class));
             out.add(new Bad("too few offsets", new long[p.length - 1], ArrayIndexOutOfBoundsException.class));
@@ -193,6 +211,15 @@ class ModernNativeTableTest {
         default:
             break;
         }
+        return out;
+    }
+
+    /** Direct index buffers for the first draws, the last of them short by so many bytes. */
+    private static Buffer[] indexBuffers(ModernNativeRow.Param p, int draws, int shortBy) {
+        Buffer[] out = new Buffer[draws];
+        for (int k = 0; k < draws; k++)
+            out[k] = ModernNativeRow.directBuffer(ByteBuffer.class,
+                    ModernNativeRow.DRAW_COUNTS[k] * p.bytes - (k == draws - 1 ? shortBy : 0), 0);
         return out;
     }
 
