@@ -138,7 +138,10 @@ std::string marshalledCall(const Native &n)
         } else if (blockLent(n, p)) {
             // The GL gets the library's block; the Java elements take or give
             // their own length's worth after the call.
-            const std::string element = jniElementOfLetter(n.elementLetter(p));
+            // A heap buffer's array is of the buffer's kind (a ByteBuffer of
+            // booleans wraps a byte[]), which JNI's region calls must name.
+            const char letter = n.shape == Shape::Buffer ? bufferArrayLetter(n.elementLetter(p)) : n.elementLetter(p);
+            const std::string element = jniElementOfLetter(letter);
             const std::string java = n.shape == Shape::Buffer
                                          ? p.javaName + "Array, " + p.javaName + ", " + p.javaName + "Length"
                                          : p.javaName;

@@ -14,6 +14,11 @@ namespace glgen {
 
 namespace {
 
+// What the stand-in answers GL_TEXTURE_COMPRESSED_IMAGE_SIZE with: a few
+// bytes, as many as each Java type holds whole, so that a row's array is
+// exactly that long.
+const long compressedImageBytes = 24;
+
 // The arguments of a row: a table's key gets the value the table counts
 // most of (its count known from the table, so a short array shows), every
 // other parameter some count reads gets 3.
@@ -62,12 +67,52 @@ void collectKeys(const Catalogue &cat, const CountExpr &e, RowArguments &a)
         collectKeys(cat, o, a);
 }
 
-RowArguments rowArguments(const Catalogue &cat, const Function &f)
+// Of an array of index arrays (glMultiDrawElements' indices), the counts of
+// indices a draw, beside a type; or nothing.
+const Param *drawCounts(const Function &f, const Param &indices)
+{
+    bool typed = false;
+    for (const Param &p : f.params)
+        typed = typed || (p.kind == Kind::Scalar && p.name == "type");
+    for (const Param &p : f.params)
+        if (typed && indices.size && p.kind == Kind::Array && p.input && p.glType == "GLsizei" && p.size &&
+            p.size->java() == indices.size->java())
+            return &p;
+    return nullptr;
+}
+
+// The elements of the library's block for p, the value its table does not
+// list given: the table's block, or a count of at most so many.
+long blockElements(const Catalogue &cat, const Param &p)
+{
+    return p.count == Count::AtMost ? p.fixed : cat.tables.at(p.table).block();
+}
+
+RowArguments rowArguments(const Catalogue &cat, const Function &f, bool block = false, bool indices = false)
 {
     RowArguments a;
     for (const Param &p : f.params)
         if (p.size)
             collectKeys(cat, *p.size, a);
+    // Indices in memory (what may be an offset into the element array
+    // buffer) of the widest type the GL draws by: a type only their count's
+    // table lists the GL refuses, and then reads nothing.
+    for (const Param &p : f.params)
+        if (indices && p.offsetTarget == "GL_ELEMENT_ARRAY_BUFFER" && p.size)
+            for (const CountExpr &o : p.size->operands())
+                if (o.kind() == CountExpr::Kind::Table && o.operands().at(0).kind() == CountExpr::Kind::Parameter) {
+                    const PnameTable &t = cat.tables.at("indextype");
+                    a.keys[o.operands()[0].name()] = {"GLModernEnum." + t.largestName(), t.largest()};
+                }
+    for (const Param &p : f.params)
+        if (indices && p.offsetTarget == "GL_ELEMENT_ARRAY_BUFFER" && drawCounts(f, p)) {
+            const PnameTable &t = cat.tables.at("indextype");
+            a.keys["type"] = {"GLModernEnum." + t.largestName(), t.largest()};
+        }
+    // The block native's row: its key names a value the table does not list.
+    if (const Param *b = block ? blockParam(cat, f) : nullptr)
+        if (b->count == Count::ByPname)
+            a.keys[b->size->operands().at(0).name()] = {std::to_string(outsideValue), blockElements(cat, *b)};
     for (const Param &p : f.params)
         if (p.size)
             for (const std::string &name : p.size->parameters())
@@ -112,6 +157,9 @@ std::optional<int64_t> rowValue(const RowArguments &a, const CountExpr &e)
         }
         return bytes;
     }
+    // The stand-in's compressed image, whatever the level.
+    if (e.kind() == CountExpr::Kind::Rule && e.name() == "compressedImageBytes")
+        return compressedImageBytes;
     // Packed commands: so many of so many bytes each.
     if (e.kind() == CountExpr::Kind::Rule && e.name() == "indirectBytes") {
         std::optional<int64_t> commands = e.operands().at(0).evaluate(three), bytes = e.operands().at(2).constant();
@@ -122,16 +170,18 @@ std::optional<int64_t> rowValue(const RowArguments &a, const CountExpr &e)
     return e.evaluate(three, keyed);
 }
 
-std::optional<int64_t> rowCount(const Catalogue &cat, const Function &f, const Param &p)
+std::optional<int64_t> rowCount(const Catalogue &cat, const Function &f, const Param &p, bool block = false)
 {
+    if (block && &p == blockParam(cat, f))
+        return blockElements(cat, p);
     if (!p.size)
         return std::nullopt;
-    return rowValue(rowArguments(cat, f), *p.size);
+    return rowValue(rowArguments(cat, f, block), *p.size);
 }
 
-long countOf(const Catalogue &cat, const Function &f, const Param &p)
+long countOf(const Catalogue &cat, const Function &f, const Param &p, bool block)
 {
-    std::optional<int64_t> v = rowCount(cat, f, p);
+    std::optional<int64_t> v = rowCount(cat, f, p, block);
     if (!v)
         fail(f.where, f.name + " " + p.name + ": no count for the test's arguments");
     return (long)*v;
@@ -151,10 +201,6 @@ const char *undrivable(const Native &n)
             continue;
         if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Array)
             return "Java arrays reach the GL through the client-array state, which the stand-in does not keep";
-        if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Buffer)
-            return "the rows make no arrays of buffers";
-        if (p.kind == Kind::UntypedArrayOfArrays && n.shape == Shape::Offset)
-            return "the rows make no arrays of offsets";
         if ((p.kind == Kind::Untyped || p.kind == Kind::UntypedArrayOfArrays) && n.shape != Shape::Offset &&
             (p.kept || n.shape == Shape::Array))
             return "Java arrays and kept buffers reach the GL through the client-array state, which the stand-in does not keep";
@@ -169,10 +215,9 @@ std::optional<std::string> untabled(const Catalogue &cat, const Native &n)
     const Function &f = *n.f;
     if (const char *why = undrivable(n))
         return std::string(why);
-    if (n.block)
-        return std::string("the library's block serves it; its rows are the Mesa tests'");
     for (const Param &p : f.params)
-        if (!p.internal && !n.asOffset(p) && (p.isArray() || p.kind == Kind::StringArray) && !rowCount(cat, f, p))
+        if (!p.internal && !n.asOffset(p) && (p.isArray() || p.kind == Kind::StringArray) &&
+            !rowCount(cat, f, p, n.block))
             return p.name + ": the rows evaluate no count " +
                    (p.size ? "of the form " + p.size->cpp() : std::string("that the GL state gives"));
     return std::nullopt;
@@ -194,17 +239,36 @@ const Param *lengthsOfStrings(const Function &f)
     return nullptr;
 }
 
-std::string emitRow(const Catalogue &cat, const Native &n)
+// A row; for the block native, with its block array (or buffer) of length
+// elements in place of the count's.
+std::string emitRow(const Catalogue &cat, const Native &n, long blockLength = 0)
 {
     const Function &f = *n.f;
-    RowArguments chosen = rowArguments(cat, f);
+    RowArguments chosen = rowArguments(cat, f, n.block, n.shape != Shape::Offset);
+    const Param *block = n.block ? blockParam(cat, f) : nullptr;
+    // A Buffer[] of indices, one a draw, each as long as its count says.
+    const Param *indexArrays = nullptr;
+    for (const Param &p : f.params)
+        if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p))
+            indexArrays = &p;
     const Param *lengths = lengthsOfStrings(f);
     std::string types;
     for (const Param &p : f.params)
         if (!p.internal)
             types += std::string(types.empty() ? "" : ",") + (p.kind == Kind::Callback ? "tarvek." : "") + javaTypeName(n.javaType(p));
     std::string out = "        rows.add(new ModernNativeRow(\"" + f.name + "\", \"" + types + "\", \"" +
-                      modernNativeName(f) + "(" + modernDescriptor(n) + ")\")";
+                      modernNativeName(n) + "(" + modernDescriptor(n) + ")\")";
+    // A pointer that may be an offset into a binding is memory only while
+    // nothing is bound there: the hand-written natives ask.
+    bool unbound = false;
+    for (const Param &p : f.params)
+        unbound = unbound || (f.hand && n.shape != Shape::Offset && !p.offsetTarget.empty());
+    if (unbound)
+        out += "\n                .unbound()";
+    // A heap buffer's indices reach the GL through the library's
+    // client-array state, which the stand-in does not give it.
+    if (unbound && n.shape == Shape::Buffer)
+        out += "\n                .directOnly()";
     for (const Param &p : f.params) {
         if (p.internal)
             continue;
@@ -222,31 +286,35 @@ std::string emitRow(const Catalogue &cat, const Native &n)
             out += "\n                .string()";
         } else if (p.kind == Kind::StringArray) {
             out += "\n                .strings(" + std::string(lengths ? "true" : "false") + ")";
+        } else if (p.kind == Kind::UntypedArrayOfArrays && n.asBuffer(p)) {
+            out += "\n                .indexBuffers(" + std::to_string(cat.tables.at("indextype").largest()) + ")";
+        } else if (indexArrays && &p == drawCounts(f, *indexArrays)) {
+            out += "\n                .drawCounts()";
+        } else if (n.asOffset(p) && p.kind == Kind::UntypedArrayOfArrays) {
+            out += "\n                .offsets(" + std::to_string(countOf(cat, f, p, false)) + ")";
         } else if (n.asOffset(p)) {
             out += "\n                .offset()";
         } else if (p.isArray()) {
-            long count = countOf(cat, f, p);
+            long count = countOf(cat, f, p, n.block);
             int size = p.kind == Kind::Untyped ? 1 : letterSize(scalarType(p.glType).letter);
             long bytes = count * size;
             int element = letterSize(n.asBuffer(p) && p.kind == Kind::Untyped ? 'B' : n.elementLetter(p));
             long length = (bytes + element - 1) / element;
             // A classic entry point's stand-in reads or writes a fixed few
             // bytes of what it cannot count; the binding wants them all.
-            if (f.classic && !p.checked()) {
+            if (f.classic && !p.checked() && &p != block) {
                 length = (std::max(bytes, uncountedBytes) + element - 1) / element;
                 bytes = uncountedBytes;
             }
+            if (&p == block)
+                length = blockLength;
             out += "\n                ." + std::string(&p == lengths ? "lengths" : n.asBuffer(p) ? "buffer" : "array") +
                    "(" + (p.input ? "true" : "false") + ", " + std::to_string(length) + ", " + std::to_string(bytes) +
-                   ", " + (p.nullable ? "true" : "false") + ")";
+                   ", " + (p.nullable ? "true" : "false") + ")" + (&p == block ? ".throughBlock()" : "");
         } else {
             fail(f.where, f.name + " " + p.name + ": no row for this kind");
         }
     }
-    // A hand-written native's heap buffer reaches the GL as a Java array does,
-    // through the client-array state: only its direct case is the stand-in's.
-    if (f.hand && n.shape == Shape::Buffer)
-        out += "\n                .directOnly()";
     return out + ");\n";
 }
 
@@ -273,6 +341,8 @@ std::string standInBytes(const Function &f, const Param &p)
     d.rule = [&f, &p](const std::string &rule, const std::vector<std::string> &a) {
         if (rule == "indirectBytes")
             return CountExpr::called("tarvek_standin::indirectBytes", a);
+        if (rule == "compressedImageBytes")
+            return std::string("tarvek_standin::compressedImageBytes");
         if (rule != "imageBytes")
             fail(f.where, p.name + ": the stand-in has no form of the count rule " + rule);
         return "tarvek::pixel::transferBytes(" + a.at(1) + ", 0, 0, 0, 0, 0, 0, " + a.at(2) + ", " + a.at(3) + ", " +
@@ -309,11 +379,16 @@ std::string emitStandIn(const Catalogue &cat, const Function &f)
             out += "    record_.strs(" + p.size->cpp(naming) + ", " + v + ", " + (lengths ? lengths->javaName : "nullptr") +
                    ");\n";
         } else if (p.kind == Kind::UntypedArrayOfArrays) {
-            out += "    record_.address(" + v + ");\n";
+            const Param *counts = drawCounts(f, p);
+            out += counts ? "    record_.draws(" + v + ", " + p.size->cpp(naming) + ", " + counts->javaName +
+                                ", tarvek_count_indextype(" + f.javaNameOf("type") + "));\n"
+                          : "    record_.address(" + v + ");\n";
         } else if (p.isArray()) {
             // What no row's arguments count (a kept pointer, a rule's count)
             // is recorded by its pointer alone.
             std::string bytes = rowCount(cat, f, p) ? standInBytes(f, p) : "0";
+            if (&p == blockParam(cat, f))
+                bytes = standInBlockBytes(cat, f, p, bytes);
             out += p.input ? "    record_.in(" + v + ", " + bytes + ");\n"
                            : "    record_.out(" + v + ", " + bytes + ", " + std::to_string(i + 1) + ");\n";
         } else {
@@ -332,6 +407,19 @@ std::string emitStandIn(const Catalogue &cat, const Function &f)
 }
 
 } // namespace
+
+std::string standInBlockBytes(const Catalogue &cat, const Function &f, const Param &p, const std::string &counted)
+{
+    const std::string bytes = std::to_string(blockElements(cat, p)) + " * (long long)sizeof(" + p.glType + ")";
+    if (p.count == Count::AtMost)
+        return bytes;
+    for (const auto &group : cat.enumGroups)
+        if (group.second.count((uint32_t)outsideValue))
+            fail(f.where, "the rows' value outside the tables is " + group.second.at((uint32_t)outsideValue) + " of " +
+                              group.first);
+    return "(" + f.javaNameOf(p.size->operands().at(0).name()) + " == " + std::to_string(outsideValue) + " ? " + bytes +
+           " : " + counted + ")";
+}
 
 void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
 {
@@ -357,7 +445,15 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
             body += std::string(methods > 1 ? "    }\n\n" : "") + "    private static void " + name +
                     "(List<ModernNativeRow> rows) {\n";
         }
-        body += emitRow(cat, n);
+        if (n.block) {
+            // The block's share: all an array shorter than the block holds,
+            // no more than the block of a longer one.
+            const long elements = blockElements(cat, *blockParam(cat, *n.f));
+            body += emitRow(cat, n, std::max(1L, elements / 2));
+            body += emitRow(cat, n, elements + 3);
+        } else {
+            body += emitRow(cat, n);
+        }
     }
     java += "        return rows;\n    }\n\n" + body + (methods ? "    }\n" : "") + "}\n";
     writeFile(outDir + "/tests/GLModernNativeTable.java", java);
@@ -366,7 +462,8 @@ void emitModernTestTable(const Catalogue &cat, const std::string &outDir)
     std::string cpp = "// Generated by glgen modern from " + cat.path +
                       "; do not edit.\n// The stand-in GL's modern entry points: each records its arguments.\n"
                       "#define GL_GLEXT_PROTOTYPES 1\n#include <jni.h>\n\n#include \"standin_record.h\"\n#include \"tarvek_pixel_layout.h\"\n\n"
-                      "// What the stand-in's glFenceSync makes.\nstatic int fence;\n\n";
+                      "// What the stand-in's glFenceSync makes.\nstatic int fence;\n\n"
+                      "const long tarvek_standin::compressedImageBytes = " + std::to_string(compressedImageBytes) + ";\n\n";
     for (const auto &t : cat.tables)
         cpp += countFunction(t.second);
     std::string table = "extern const tarvek_standin::Entry tarvek_standin_modern_entries[] = {\n";

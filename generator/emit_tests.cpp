@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "emitters.h"
+#include "modern_crossing.h"
+#include "modern_emitters.h"
 
 namespace glgen {
 
@@ -199,8 +201,10 @@ bool hasScalar(const Function &f, const std::string &name)
     return false;
 }
 
-std::string emitStandIn(const Function &f)
+std::string emitStandIn(const Catalogue &cat, const Function &f)
 {
+    // The modern natives' block for a classic entry point comes here too.
+    const Param *block = blockParam(cat, f);
     std::string params;
     for (size_t i = 0; i < f.params.size(); i++)
         params += (i ? ", " : "") + f.params[i].cType + " " + f.params[i].javaName;
@@ -210,6 +214,8 @@ std::string emitStandIn(const Function &f)
     for (size_t i = 0; i < f.params.size(); i++) {
         const Param &p = f.params[i];
         std::string bytes = p.checked() ? neededBytes(f, p) : std::to_string(uncountedBytes);
+        if (&p == block)
+            bytes = standInBlockBytes(cat, f, p, bytes);
         if (!p.isArray())
             out += std::string("    record_.") + scalarRecorder(p.glType) + "(" + p.javaName + ");\n";
         else if (p.kind == Kind::UntypedArrayOfArrays)
@@ -269,7 +275,7 @@ void emitTestTable(const Catalogue &cat, const std::string &outDir)
     for (const Function &f : cat.functions) {
         if (f.linked)
             continue;
-        cpp += emitStandIn(f);
+        cpp += emitStandIn(cat, f);
         table += "    {\"" + f.name + "\", reinterpret_cast<tarvek_standin::Proc>(standin_" + f.name + ")},\n";
     }
     cpp += table + "    {nullptr, nullptr},\n};\n";

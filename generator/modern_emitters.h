@@ -22,6 +22,14 @@ void emitModernBinding(const Catalogue &classic, const Catalogue &modern, const 
 // the natives without a row, an export and the reason a line.
 void emitModernTestTable(const Catalogue &cat, const std::string &outDir);
 
+// The value the test rows give a pnames table's key to take the library's
+// block: no table lists it, no enum group names it.
+constexpr long outsideValue = 0x7ff0;
+// The bytes the stand-in reads or writes of p, counted as the table says
+// (counted), but for outsideValue (or a count of at most so many) as many as
+// the library's block holds: the stand-in knows the block by the value alone.
+std::string standInBlockBytes(const Catalogue &cat, const Function &f, const Param &p, const std::string &counted);
+
 } // namespace glgen
 
 #endif

@@ -21,7 +21,7 @@ import java.util.stream.Collectors;
  * receive, worked out here from the Java and GL types.
  */
 final class ModernNativeRow {
-    enum What { SCALAR, SYNC, STRING, STRINGS, LENGTHS, ARRAY, BUFFER, OFFSET, LISTENER }
+    enum What { SCALAR, SYNC, STRING, STRINGS, LENGTHS, ARRAY, BUFFER, OFFSET, OFFSETS, DRAW_COUNTS, INDEX_BUFFERS, LISTENER }
 
     /** Of a parameter: what it is, and for arrays and buffers their facts. */
     static final class Param {
@@ -34,6 +34,12 @@ final class ModernNativeRow {
         int bytes;
         boolean nullable;
         boolean withLengths;
+        /**
+         * The GL gets the library's block of bytes bytes: an input gives
+         * the block its length's worth (zeros past it), an output takes
+         * that much of the block.
+         */
+        boolean throughBlock;
     }
 
     /** A string with a character outside the BMP, whose UTF-8 and modified UTF-8 differ. */
@@ -47,13 +53,27 @@ final class ModernNativeRow {
     final String types;
     final String nativeMethod;
     final List<Param> params = new ArrayList<>();
-    /** Only its direct buffers are driven: a heap buffer needs the client-array state. */
-    boolean directOnly;
 
     ModernNativeRow(String name, String types, String nativeMethod) {
         this.name = name;
         this.types = types;
         this.nativeMethod = nativeMethod;
+    }
+
+    /** The stand-in has no buffer bound while the row calls: its memory is no offset. */
+    boolean unbound;
+
+    ModernNativeRow unbound() {
+        unbound = true;
+        return this;
+    }
+
+    /** Only its direct buffers are driven: a heap buffer needs the client-array state. */
+    boolean directOnly;
+
+    ModernNativeRow directOnly() {
+        directOnly = true;
+        return this;
     }
 
     private ModernNativeRow add(What what) {
@@ -81,11 +101,6 @@ final class ModernNativeRow {
     /** A scalar of a chosen value: a table's key, whose count the row's arrays hold. */
     ModernNativeRow value(String glType, int value) {
         scalar(glType).last().value = value;
-        return this;
-    }
-
-    ModernNativeRow directOnly() {
-        directOnly = true;
         return this;
     }
 
@@ -123,6 +138,31 @@ final class ModernNativeRow {
         return add(What.OFFSET);
     }
 
+    /** Byte offsets, one a draw, each in the page of OFFSET. */
+    ModernNativeRow offsets(int length) {
+        add(What.OFFSETS).last().length = length;
+        return this;
+    }
+
+    /** The indices a draw: draw k has k + 1 of them. */
+    static final int[] DRAW_COUNTS = {1, 2, 3};
+
+    /** The counts of indices a draw, an int[] or IntBuffer of DRAW_COUNTS. */
+    ModernNativeRow drawCounts() {
+        return add(What.DRAW_COUNTS);
+    }
+
+    /** A Buffer[] of indices of so many bytes each, one buffer a draw, as many as DRAW_COUNTS says. */
+    ModernNativeRow indexBuffers(int indexBytes) {
+        add(What.INDEX_BUFFERS).last().bytes = indexBytes;
+        return this;
+    }
+
+    /** The offsets row's k-th offset. */
+    static long offsetOf(int k) {
+        return OFFSET + 4L * k;
+    }
+
     private ModernNativeRow pointer(What what, boolean input, int length, int bytes, boolean nullable) {
         add(what);
         Param p = last();
@@ -139,6 +179,12 @@ final class ModernNativeRow {
 
     ModernNativeRow buffer(boolean input, int length, int bytes, boolean nullable) {
         return pointer(What.BUFFER, input, length, bytes, nullable);
+    }
+
+    /** The last array or buffer reaches the GL through the library's block. */
+    ModernNativeRow throughBlock() {
+        last().throughBlock = true;
+        return this;
     }
 
     /** The lengths of a string array, an int[] or IntBuffer. */
@@ -174,6 +220,13 @@ final class ModernNativeRow {
         Buffer b = view(bytes, type);
         b.position(1);
         b.limit(1 + length);
+        return b;
+    }
+
+    /** A direct IntBuffer holding values, from position 0. */
+    static IntBuffer directInts(int[] values) {
+        IntBuffer b = ByteBuffer.allocateDirect(values.length * 4).order(ByteOrder.nativeOrder()).asIntBuffer();
+        b.put(values).flip();
         return b;
     }
 
@@ -289,7 +342,26 @@ final class ModernNativeRow {
             case STRING: args[i] = TEXT; break;
             case STRINGS: args[i] = STRINGS.clone(); break;
             case OFFSET: args[i] = OFFSET; break;
+            case OFFSETS: {
+                long[] offsets = new long[p.length];
+                for (int k = 0; k < offsets.length; k++)
+                    offsets[k] = offsetOf(k);
+                args[i] = offsets;
+                break;
+            }
             case LISTENER: args[i] = LISTENER; break;
+            case DRAW_COUNTS:
+                args[i] = types[i] == int[].class ? DRAW_COUNTS.clone()
+                        : heap ? IntBuffer.wrap(DRAW_COUNTS.clone()) : directInts(DRAW_COUNTS);
+                break;
+            case INDEX_BUFFERS: {
+                Buffer[] draws = new Buffer[DRAW_COUNTS.length];
+                for (int k = 0; k < draws.length; k++)
+                    draws[k] = heap ? heapBuffer(ByteBuffer.class, DRAW_COUNTS[k] * p.bytes, i + 1 + k)
+                            : directBuffer(ByteBuffer.class, DRAW_COUNTS[k] * p.bytes, i + 1 + k);
+                args[i] = draws;
+                break;
+            }
             case LENGTHS:
                 args[i] = types[i] == int[].class ? LENGTHS.clone() : IntBuffer.wrap(LENGTHS.clone());
                 break;
@@ -322,6 +394,11 @@ final class ModernNativeRow {
         return s.toString();
     }
 
+    /** The first n bytes, zeros past the end of a shorter array. */
+    private static byte[] padded(byte[] bytes, int n) {
+        return bytes.length >= n ? bytes : Arrays.copyOf(bytes, n);
+    }
+
     /** The line the stand-in must record for these arguments. */
     String expectedRecord(Object[] args) {
         StringBuilder line = new StringBuilder(name).append('(');
@@ -347,13 +424,32 @@ final class ModernNativeRow {
                 break;
             }
             case OFFSET: line.append("ptr:").append(Long.toHexString(OFFSET)); break;
+            case DRAW_COUNTS: {
+                byte[] bytes = args[i] instanceof Buffer ? bytesOf((Buffer) args[i]) : GLNativeRow.bytesOf(args[i]);
+                line.append("in:").append(hex(bytes, bytes.length));
+                break;
+            }
+            case INDEX_BUFFERS: {
+                line.append("draws:");
+                Buffer[] draws = (Buffer[]) args[i];
+                for (int k = 0; k < draws.length; k++) {
+                    byte[] bytes = bytesOf(draws[k]);
+                    line.append(k > 0 ? "/" : "").append(hex(bytes, bytes.length));
+                }
+                break;
+            }
+            case OFFSETS:
+                line.append("draws:");
+                for (int k = 0; k < p.length; k++)
+                    line.append(k > 0 ? "/" : "").append("ptr:").append(Long.toHexString(offsetOf(k)));
+                break;
             case LISTENER: line.append("address"); break;
             case LENGTHS:
             case ARRAY:
             case BUFFER:
                 if (p.input) {
                     byte[] bytes = args[i] instanceof Buffer ? bytesOf((Buffer) args[i]) : GLNativeRow.bytesOf(args[i]);
-                    line.append("in:").append(hex(bytes, p.bytes));
+                    line.append("in:").append(hex(p.throughBlock ? padded(bytes, p.bytes) : bytes, p.bytes));
                 } else {
                     line.append("out:").append(p.bytes);
                 }
@@ -383,6 +479,9 @@ final class ModernNativeRow {
             if (p.input || args[i] == null || (p.what != What.ARRAY && p.what != What.BUFFER))
                 continue;
             byte[] bytes;
+            // What the GL wrote that arrives: all of it, or of the block no
+            // more than the buffer has remaining.
+            int arrived = p.bytes;
             if (args[i] instanceof Buffer) {
                 Buffer b = (Buffer) args[i];
                 int position = b.position();
@@ -394,11 +493,13 @@ final class ModernNativeRow {
                     if (all[k] != 0)
                         problems.add(this + ": output " + (i + 1) + " written before its position");
                 bytes = Arrays.copyOfRange(all, position * size, all.length);
+                if (p.throughBlock)
+                    arrived = Math.min(arrived, p.length * size);
             } else {
                 bytes = GLNativeRow.bytesOf(args[i]);
             }
             for (int k = 0; k < bytes.length; k++) {
-                byte want = k < p.bytes ? GLNativeRow.outputByte(i + 1, k) : 0;
+                byte want = k < arrived ? GLNativeRow.outputByte(i + 1, k) : 0;
                 if (bytes[k] != want) {
                     problems.add(this + ": output " + (i + 1) + " byte " + k + " is " + bytes[k] + ", not " + want);
                     break;
@@ -409,6 +510,10 @@ final class ModernNativeRow {
 
     /** Calls the method; answers the exception it threw, or null. */
     Throwable call(GLModernKoxJNI gl, Object[] args, Object[] result) {
-        return GLNativeRow.invoke(method(), gl, args, result);
+        try {
+            return GLNativeRow.invoke(method(), gl, args, result);
+        } catch (IllegalArgumentException e) {
+            throw new AssertionError(this + ": the row's arguments do not fit " + Arrays.toString(args), e);
+        }
     }
 }

@@ -41,7 +41,8 @@ class ModernNativeTableTest {
                 continue;
             }
             checkRow(gl, row, false, problems);
-            checkRow(gl, row, true, problems);
+            if (!row.directOnly)
+                checkRow(gl, row, true, problems);
             checkRefusals(gl, row, problems);
         }
         // A listener is the debug state of a GLContext: with one current,
@@ -56,12 +57,12 @@ class ModernNativeTableTest {
     }
 
     private static void checkRow(GLModernKoxJNI gl, ModernNativeRow row, boolean heap, List<String> problems) {
-        if (heap && row.directOnly)
-            return;
         Object[] args = row.arguments(gl, heap);
         StandInGL.take();
         Object[] result = new Object[1];
+        StandInGL.unbind(row.unbound);
         Throwable thrown = row.call(gl, args, result);
+        StandInGL.unbind(false);
         String record = StandInGL.take();
         String what = row + (heap ? " with heap buffers" : "");
         if (thrown != null) {
@@ -147,14 +148,14 @@ class ModernNativeTableTest {
         case ARRAY:
             if (!p.nullable)
                 out.add(new Bad("null array", null, NullPointerException.class));
-            if (p.length > 0)
+            if (p.length > 0 && !p.throughBlock)
                 out.add(new Bad("short array", GLNativeRow.newArray(type.getComponentType(), p.length - 1, 0),
                         ArrayIndexOutOfBoundsException.class));
             break;
         case BUFFER:
             if (!p.nullable)
                 out.add(new Bad("null buffer", null, NullPointerException.class));
-            if (p.length > 0)
+            if (p.length > 0 && !p.throughBlock)
                 out.add(new Bad("short buffer", ModernNativeRow.directBuffer(bufferType, p.length - 1, 0),
                         IndexOutOfBoundsException.class));
             out.add(new Bad("read-only heap buffer", READ_ONLY_HEAP.get(type).apply(p.length + 1),
@@ -177,6 +178,31 @@ class ModernNativeTableTest {
         case SYNC:
             out.add(new Bad("unknown sync", 0x7777_0000_0001L, IllegalArgumentException.class));
             break;
+        case DRAW_COUNTS:
+            out.add(new Bad("null counts", null, NullPointerException.class));
+            int[] fewer = Arrays.copyOf(ModernNativeRow.DRAW_COUNTS, ModernNativeRow.DRAW_COUNTS.length - 1);
+            out.add(new Bad("too few counts", type == int[].class ? fewer : ModernNativeRow.directInts(fewer),
+                    type == int[].class ? ArrayIndexOutOfBoundsException.class : IndexOutOfBoundsException.class));
+            break;
+        case INDEX_BUFFERS: {
+            int draws = ModernNativeRow.DRAW_COUNTS.length;
+            out.add(new Bad("null index buffers", null, NullPointerException.class));
+            out.add(new Bad("too few index buffers", indexBuffers(p, draws - 1, 0),
+                    ArrayIndexOutOfBoundsException.class));
+            Buffer[] withNull = indexBuffers(p, draws, 0);
+            withNull[draws - 1] = null;
+            out.add(new Bad("a null index buffer", withNull, NullPointerException.class));
+            out.add(new Bad("an index buffer a byte short", indexBuffers(p, draws, 1),
+                    IndexOutOfBoundsException.class));
+            break;
+        }
+        case OFFSETS:
+            out.add(new Bad("null offsets", null, NullPointerException.class));
+            out.add(new Bad("too few offsets", new long[p.length - 1], ArrayIndexOutOfBoundsException.class));
+            long[] negative = new long[p.length];
+            negative[p.length - 1] = -4;
+            out.add(new Bad("a negative offset", negative, IllegalArgumentException.class));
+            break;
         case OFFSET:
             out.add(new Bad("negative offset", -4L, IllegalArgumentException.class));
             out.add(new Bad("an offset with no buffer bound", ModernNativeRow.OFFSET, IllegalStateException.class)
@@ -185,6 +211,15 @@ class ModernNativeTableTest {
         default:
             break;
         }
+        return out;
+    }
+
+    /** Direct index buffers for the first draws, the last of them short by so many bytes. */
+    private static Buffer[] indexBuffers(ModernNativeRow.Param p, int draws, int shortBy) {
+        Buffer[] out = new Buffer[draws];
+        for (int k = 0; k < draws; k++)
+            out[k] = ModernNativeRow.directBuffer(ByteBuffer.class,
+                    ModernNativeRow.DRAW_COUNTS[k] * p.bytes - (k == draws - 1 ? shortBy : 0), 0);
         return out;
     }
 
@@ -198,7 +233,7 @@ class ModernNativeTableTest {
                 Object[] args = row.arguments(gl, false);
                 args[i] = bad.value;
                 StandInGL.take();
-                StandInGL.unbind(bad.unbound);
+                StandInGL.unbind(bad.unbound || row.unbound);
                 Throwable t = row.call(gl, args, new Object[1]);
                 StandInGL.unbind(false);
                 String got = StandInGL.take();
