@@ -97,18 +97,19 @@ RowArguments rowArguments(const Catalogue &cat, const Function &f, bool block = 
     // Indices in memory (what may be an offset into the element array
     // buffer) of the widest type the GL draws by: a type only their count's
     // table lists the GL refuses, and then reads nothing.
-    for (const Param &p : f.params)
-        if (indices && p.offsetTarget == "GL_ELEMENT_ARRAY_BUFFER" && p.size)
+    const PnameTable &indexTypes = cat.tables.at("indextype");
+    const decltype(a.keys)::mapped_type widestIndex{"GLModernEnum." + indexTypes.largestName(),
+                                                     indexTypes.largest()};
+    for (const Param &p : f.params) {
+        if (!indices || p.offsetTarget != "GL_ELEMENT_ARRAY_BUFFER")
+            continue;
+        if (p.size)
             for (const CountExpr &o : p.size->operands())
-                if (o.kind() == CountExpr::Kind::Table && o.operands().at(0).kind() == CountExpr::Kind::Parameter) {
-                    const PnameTable &t = cat.tables.at("indextype");
-                    a.keys[o.operands()[0].name()] = {"GLModernEnum." + t.largestName(), t.largest()};
-                }
-    for (const Param &p : f.params)
-        if (indices && p.offsetTarget == "GL_ELEMENT_ARRAY_BUFFER" && drawCounts(f, p)) {
-            const PnameTable &t = cat.tables.at("indextype");
-            a.keys["type"] = {"GLModernEnum." + t.largestName(), t.largest()};
-        }
+                if (o.kind() == CountExpr::Kind::Table && o.operands().at(0).kind() == CountExpr::Kind::Parameter)
+                    a.keys[o.operands()[0].name()] = widestIndex;
+        if (drawCounts(f, p))
+            a.keys["type"] = widestIndex;
+    }
     // The block native's row: its key names a value the table does not list.
     if (const Param *b = block ? blockParam(cat, f) : nullptr)
         if (b->count == Count::ByPname)
